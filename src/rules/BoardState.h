@@ -1,0 +1,37 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "rules/BoardGrid.h"
+#include "rules/PieceRef.h"
+
+// The position the rules judge: the grid, the en passant pair and the king and rook references.
+// The board manager derives from it and installs itself as Current when its scene starts; the
+// computer's search swaps its own grid, pair and references into those same fields for the length
+// of a search. Rules code never keeps a BoardState of its own: it reads Current() at every square.
+struct BoardState {
+    std::shared_ptr<BoardGrid> Chessmans = std::make_shared<BoardGrid>();
+    // Column and row of the square a pawn may capture into en passant; (-1, -1) when none.
+    std::shared_ptr<std::array<int32_t, 2>> EnPassant
+        = std::make_shared<std::array<int32_t, 2>>(std::array<int32_t, 2> { -1, -1 });
+    PieceRef WhiteKing;
+    PieceRef BlackKing;
+    PieceRef WhiteRook1; // the white rook that started on (0, 7)
+    PieceRef WhiteRook2; // (7, 7)
+    PieceRef BlackRook1; // (0, 0)
+    PieceRef BlackRook2; // (7, 0)
+
+    BoardState() = default;
+    BoardState(const BoardState&) = delete;
+    BoardState& operator=(const BoardState&) = delete;
+    virtual ~BoardState() {
+        if (current_ == this) current_ = nullptr;
+    }
+
+    static BoardState* Current() { return current_; }
+    static void SetCurrent(BoardState* board) { current_ = board; }
+
+private:
+    static inline BoardState* current_ = nullptr;
+};

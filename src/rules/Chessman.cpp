@@ -1,0 +1,198 @@
+#include "rules/Chessman.h"
+
+#include "platform/engine/Log.h"
+#include "rules/Bishup.h"
+#include "rules/Board.h"
+#include "rules/King.h"
+#include "rules/Knight.h"
+#include "rules/Pawn.h"
+#include "rules/Queen.h"
+#include "rules/Rook.h"
+
+using engine::log::Channel;
+using rules::Board;
+using rules::PieceAt;
+
+namespace {
+
+// Which colour of attacked piece a direction's neighbour test looks for an enemy pawn for:
+// black pawns attack toward row 7, white pawns toward row 0.
+enum class PawnTest : uint8_t { None, WhiteTarget, BlackTarget };
+
+// One of the eight directions InDanger scans, in scan order.
+struct Direction {
+    int dx;
+    int dy;
+    PawnTest pawnTest;
+    bool diagonal;
+    const char* threatText;
+};
+
+constexpr Direction DIRECTIONS[8] = {
+    { 0, -1, PawnTest::None, false, "Threat from Rook/Queen Down" },
+    { 1, 0, PawnTest::None, false, "Threat from Rook/Queen Right" },
+    { -1, 0, PawnTest::None, false, "Threat from Rook/Queen Left" },
+    { 0, 1, PawnTest::None, false, "Threat from Rook/Queen Up" },
+    { 1, -1, PawnTest::WhiteTarget, true, "Threat from Bishup/Queen LR Down" },
+    { 1, 1, PawnTest::BlackTarget, true, "Threat from Bishup/Queen LR Up" },
+    { -1, -1, PawnTest::WhiteTarget, true, "Threat from Bishup/Queen RL Down" },
+    { -1, 1, PawnTest::BlackTarget, true, "Threat from Bishup/Queen RL Up" },
+};
+
+constexpr int KNIGHT_STEPS[8][2] = {
+    { -1, -2 },
+    { 1, -2 },
+    { 2, -1 },
+    { 2, 1 },
+    { -2, -1 },
+    { -2, 1 },
+    { -1, 2 },
+    { 1, 2 },
+};
+
+} // namespace
+
+bool Chessman::InDanger() {
+    const int x = currentX;
+    const int y = currentY;
+    for (const Direction& dir : DIRECTIONS) {
+        const int nx = x + dir.dx;
+        const int ny = y + dir.dy;
+        if (!BoardGrid::OnBoard(nx, ny)) continue;
+
+        if (const Chessman* near = PieceAt(nx, ny); near && near->isWhite != isWhite) {
+            const bool pawnApplies = (dir.pawnTest == PawnTest::WhiteTarget && isWhite)
+                || (dir.pawnTest == PawnTest::BlackTarget && !isWhite);
+            if (pawnApplies && near->kind == PieceKind::Pawn) return true;
+            if (near->kind == PieceKind::King) return true;
+        }
+
+        const PieceKind slider = dir.diagonal ? PieceKind::Bishup : PieceKind::Rook;
+        for (int sx = nx, sy = ny; BoardGrid::OnBoard(sx, sy); sx += dir.dx, sy += dir.dy) {
+            const Chessman* piece = PieceAt(sx, sy);
+            if (!piece) continue;
+            if (piece->isWhite != isWhite
+                && (piece->kind == slider || piece->kind == PieceKind::Queen)) {
+                engine::log::Info(Channel::Rules, dir.threatText);
+                return true;
+            }
+            break;
+        }
+    }
+    for (const auto& step : KNIGHT_STEPS) {
+        if (KnightThreat(x + step[0], y + step[1])) return true;
+    }
+    return false;
+}
+
+bool Chessman::KnightThreat(int32_t x, int32_t y) {
+    if (y > 7 || x > 7 || x < 0 || y < 0) return false;
+    const Chessman* piece = PieceAt(x, y);
+    if (!piece || piece->isWhite == isWhite) return false;
+    if (piece->kind != PieceKind::Knight) return false;
+    engine::log::Info(Channel::Rules, "Threat from Knight");
+    return true;
+}
+
+bool Chessman::KingInDanger(int32_t x, int32_t y) {
+    BoardState& board = Board();
+    BoardGrid& grid = *board.Chessmans;
+    Chessman* const covered = grid.At(x, y);
+    const int32_t ox = currentX;
+    const int32_t oy = currentY;
+
+    // An en passant capture takes a pawn from a square other than the target; lift it off for
+    // the test, or a capture that opens a row onto the own king would pass as safe.
+    Chessman* passedPawn = nullptr;
+    int32_t passedY = 0;
+    const auto& enPassant = *board.EnPassant;
+    if (kind == PieceKind::Pawn && !covered && enPassant[0] == x && enPassant[1] == y) {
+        passedY = isWhite ? y + 1 : y - 1;
+        if (BoardGrid::OnBoard(x, passedY)) {
+            passedPawn = grid.At(x, passedY);
+            grid.Set(x, passedY, nullptr);
+        }
+    }
+
+    grid.Set(ox, oy, nullptr);
+    grid.Set(x, y, this);
+    currentX = x;
+    currentY = y;
+
+    Chessman* king = (isWhite ? board.WhiteKing : board.BlackKing).get();
+    const bool attacked = king && king->InDanger();
+
+    currentX = ox;
+    currentY = oy;
+    grid.Set(ox, oy, this);
+    grid.Set(x, y, covered);
+    if (passedPawn) grid.Set(x, passedY, passedPawn);
+    return attacked;
+}
+
+std::unique_ptr<Chessman> Chessman::Clone() const {
+    std::unique_ptr<Chessman> copy = MakeChessman(kind);
+    copy->currentX = currentX;
+    copy->currentY = currentY;
+    copy->isWhite = isWhite;
+    copy->value = value;
+    copy->isMoved = isMoved;
+    return copy;
+}
+
+const char* Chessman::ClassName() const {
+    return ::ClassName(kind);
+}
+
+const char* ClassName(PieceKind kind) {
+    switch (kind) {
+    case PieceKind::King:
+        return "King";
+    case PieceKind::Queen:
+        return "Queen";
+    case PieceKind::Rook:
+        return "Rook";
+    case PieceKind::Bishup:
+        return "Bishup";
+    case PieceKind::Knight:
+        return "Knight";
+    case PieceKind::Pawn:
+        return "Pawn";
+    }
+    return "?";
+}
+
+int32_t PieceValue(PieceKind kind) {
+    switch (kind) {
+    case PieceKind::King:
+        return 900;
+    case PieceKind::Queen:
+        return 90;
+    case PieceKind::Rook:
+        return 50;
+    case PieceKind::Bishup:
+    case PieceKind::Knight:
+        return 30;
+    case PieceKind::Pawn:
+        return 10;
+    }
+    return 0;
+}
+
+std::unique_ptr<Chessman> MakeChessman(PieceKind kind) {
+    switch (kind) {
+    case PieceKind::King:
+        return std::make_unique<King>();
+    case PieceKind::Queen:
+        return std::make_unique<Queen>();
+    case PieceKind::Rook:
+        return std::make_unique<Rook>();
+    case PieceKind::Bishup:
+        return std::make_unique<Bishup>();
+    case PieceKind::Knight:
+        return std::make_unique<Knight>();
+    case PieceKind::Pawn:
+        return std::make_unique<Pawn>();
+    }
+    return nullptr;
+}

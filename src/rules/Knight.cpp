@@ -1,0 +1,26 @@
+#include "rules/Knight.h"
+
+#include "rules/Board.h"
+
+MoveGrid Knight::PossibleMoves() {
+    MoveGrid moves;
+    const int32_t x = currentX;
+    const int32_t y = currentY;
+    KnightMove(x - 1, y - 2, moves);
+    KnightMove(x + 1, y - 2, moves);
+    KnightMove(x + 2, y - 1, moves);
+    KnightMove(x + 2, y + 1, moves);
+    KnightMove(x - 2, y - 1, moves);
+    KnightMove(x - 2, y + 1, moves);
+    KnightMove(x - 1, y + 2, moves);
+    KnightMove(x + 1, y + 2, moves);
+    return moves;
+}
+
+void Knight::KnightMove(int32_t x, int32_t y, MoveGrid& moves) {
+    if (y > 7 || x > 7 || x < 0 || y < 0) return;
+    const Chessman* piece = rules::PieceAt(x, y);
+    if (piece && piece->isWhite == isWhite) return;
+    if (KingInDanger(x, y)) return;
+    moves.Set(x, y);
+}

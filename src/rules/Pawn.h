@@ -1,0 +1,12 @@
+#pragma once
+#include "rules/Chessman.h"
+
+// Steps straight ahead onto an empty square, two from its starting row, and captures diagonally
+// ahead, onto an enemy or onto the en passant square. White pawns move toward row 0, black ones
+// toward row 7.
+class Pawn final : public Chessman {
+public:
+    Pawn()
+        : Chessman(PieceKind::Pawn, 10) { }
+    MoveGrid PossibleMoves() override;
+};

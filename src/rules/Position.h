@@ -1,0 +1,47 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "rules/BoardState.h"
+#include "rules/Fen.h"
+
+// A free-standing position that owns its pieces, for tests, the command line and benchmarks.
+// It installs itself as BoardState::Current() while it lives and puts the previous board back
+// when it is destroyed, so positions must be destroyed in the reverse order of their creation.
+class Position : public BoardState {
+public:
+    using Result = std::variant<std::unique_ptr<Position>, FenError>;
+
+    // An empty board with no references set.
+    Position();
+    ~Position() override;
+
+    // Builds the position a FEN describes; an error when the text is malformed or the side that
+    // is not to move stands in check.
+    static Result FromFen(std::string_view fen);
+    static Result FromFen(const FenPosition& fen);
+
+    // Puts a new piece on (x, y), replacing (and removing) whatever stood there.
+    Chessman* Place(PieceKind kind, bool white, int x, int y, bool moved = false);
+    // Takes the piece on (x, y), if any, off the board.
+    void Remove(int x, int y);
+    // Points WhiteKing and BlackKing at the kings on the board (none when a side has no king).
+    void SetKings();
+    // Points the four rook references at the own rooks on the corners (none for an empty corner).
+    void SetRooks();
+    // The pieces on the board, column by column, row by row.
+    std::vector<Chessman*> Pieces() const;
+
+    std::string Fen() const { return ToFen(*this, whiteToMove, halfmove, fullmove); }
+
+    bool whiteToMove = true;
+    int halfmove = 0;
+    int fullmove = 1;
+
+private:
+    std::vector<std::unique_ptr<Chessman>> owned_;
+    BoardState* previous_;
+};
