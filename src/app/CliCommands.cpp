@@ -1,0 +1,23 @@
+#include "app/CliCommands.h"
+
+#if __has_include("app/ChessCommands.h")
+#include "app/ChessCommands.h"
+#define CHESS3D_HAVE_CHESS_COMMANDS 1
+#endif
+
+namespace app {
+
+std::optional<int> RunChessCommand(const std::string& command, const std::vector<std::string>& args,
+                                   std::ostream& out, std::ostream& err) {
+#ifdef CHESS3D_HAVE_CHESS_COMMANDS
+    if (command == "moves") return RunMovesCommand(args, out, err);
+    if (command == "perft") return RunPerftCommand(args, out, err);
+#else
+    (void)args, (void)out, (void)err, (void)command;
+#endif
+    return std::nullopt;
+}
+
+void RegisterGameScenarioCommands() { }
+
+} // namespace app

@@ -1,0 +1,107 @@
+// chess3d-cli: the game without a window. Runs scenario scripts in the headless host and answers
+// chess questions (legal moves, perft, the computer's move) about positions given as FEN.
+#include "platform/engine/KeyValueStore.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Settings.h"
+#include "platform/host/Headless.h"
+#include "platform/host/Scenario.h"
+#include "scenes/DemoScene.h"
+#include "scenes/Scenes.h"
+
+#include "app/CliCommands.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace {
+
+constexpr const char* USAGE = R"(usage: chess3d-cli COMMAND [options]
+  run SCRIPT [--demo] [--size WxH]   run a scenario script (- for standard input)
+  moves --fen FEN                    legal moves of the side to move, in UCI notation
+  perft --fen FEN --depth N          leaf counts per root move and in total
+  ai --fen FEN [--seed N | --no-shuffle] [--stats]
+                                     the computer's move for black
+common options: --set key=value (settings, e.g. --set seed=7 or --set log=info)
+)";
+
+std::optional<std::string> ReadScript(const std::string& path) {
+    std::ostringstream text;
+    if (path == "-") {
+        text << std::cin.rdbuf();
+        return text.str();
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int RunScenario(const std::vector<std::string>& args) {
+    std::string script;
+    bool demo = false;
+    glm::vec2 size { 1280.0f, 720.0f };
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--demo") {
+            demo = true;
+        } else if (args[i] == "--size" && i + 1 < args.size()) {
+            int w = 0, h = 0;
+            if (std::sscanf(args[++i].c_str(), "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0) {
+                std::cerr << "chess3d-cli: --size takes WIDTHxHEIGHT, got '" << args[i] << "'\n";
+                return 2;
+            }
+            size = { static_cast<float>(w), static_cast<float>(h) };
+        } else if (script.empty()) {
+            script = args[i];
+        } else {
+            std::cerr << "chess3d-cli: unexpected argument '" << args[i] << "'\n";
+            return 2;
+        }
+    }
+    if (script.empty()) {
+        std::cerr << "chess3d-cli: run needs a script (or - for standard input)\n";
+        return 2;
+    }
+    auto text = ReadScript(script);
+    if (!text) {
+        std::cerr << "chess3d-cli: cannot read '" << script << "'\n";
+        return 2;
+    }
+    host::HeadlessHost headless(size);
+    auto& engine = headless.engine();
+    app::RegisterGameScenarioCommands();
+    engine.SetBuildOrder(demo ? std::vector<engine::SceneDef> { scenes::DemoScene() } : scenes::GameBuildOrder());
+    host::ScenarioRunner runner(headless, std::cout, std::cerr);
+    engine.LoadScene(0);
+    return runner.Run(*text);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    auto cmd = engine::ParseCommandLine(argc, argv);
+    if (cmd.error) {
+        std::cerr << "chess3d-cli: " << *cmd.error << '\n';
+        return 2;
+    }
+    engine::log::ConfigureFromEnvironment();
+    if (auto err = engine::random::SeedFromSettings()) {
+        std::cerr << "chess3d-cli: " << *err << '\n';
+        return 2;
+    }
+    if (cmd.rest.empty()) {
+        std::cerr << USAGE;
+        return 2;
+    }
+    std::string command = cmd.rest.front();
+    std::vector<std::string> args(cmd.rest.begin() + 1, cmd.rest.end());
+    if (command == "run") return RunScenario(args);
+    if (auto code = app::RunChessCommand(command, args, std::cout, std::cerr)) return *code;
+    if (command == "help" || command == "--help" || command == "-h") {
+        std::cout << USAGE;
+        return 0;
+    }
+    std::cerr << "chess3d-cli: unknown command '" << command << "'\n" << USAGE;
+    return 2;
+}

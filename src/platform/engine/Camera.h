@@ -1,0 +1,30 @@
+#pragma once
+// A perspective camera in the left-handed world; looks along its object's forward (+z) axis.
+#include "platform/engine/Component.h"
+
+#include <glm/glm.hpp>
+#include <optional>
+
+namespace engine {
+
+struct Ray {
+    glm::vec3 origin;
+    glm::vec3 direction; // unit length
+};
+
+class Camera : public Component {
+public:
+    float fieldOfView = 50.0f; // vertical, degrees
+    float nearPlane = 0.1f;
+    float farPlane = 200.0f;
+    glm::vec4 clearColor { 0.10f, 0.11f, 0.13f, 1.0f };
+
+    glm::mat4 ViewMatrix() const;
+    glm::mat4 ProjectionMatrix(float aspect) const;
+    // A ray from the camera through a screen pixel (origin top-left) of a screen of `size` pixels.
+    Ray ScreenPointToRay(glm::vec2 pixel, glm::vec2 size) const;
+    // The pixel where a world point appears, or nothing when it lies behind the camera.
+    std::optional<glm::vec2> WorldToScreenPoint(const glm::vec3& world, glm::vec2 size) const;
+};
+
+} // namespace engine

@@ -1,0 +1,278 @@
+#include "platform/engine/Engine.h"
+
+#include "platform/engine/Camera.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/UI.h"
+
+#include <algorithm>
+#include <cassert>
+#include <string>
+
+namespace engine {
+
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine::Engine() : previous_(g_current) { g_current = this; }
+
+Engine::~Engine() {
+    while (!waiting_.empty()) {
+        waiting_.top().handle.destroy();
+        waiting_.pop();
+    }
+    objects_.clear();
+    if (g_current == this) g_current = previous_;
+}
+
+Engine& Engine::Current() {
+    assert(g_current && "No engine. Did you create an engine::Engine (or a host) first?");
+    return *g_current;
+}
+
+bool Engine::HasCurrent() { return g_current != nullptr; }
+
+// --- Scenes ---
+
+void Engine::SetBuildOrder(std::vector<SceneDef> scenes) { scenes_ = std::move(scenes); }
+
+void Engine::LoadScene(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= sceneCount()) {
+        log::Error(log::Channel::Engine,
+                   "Scene " + std::to_string(buildIndex) + " is not in the build order");
+        return;
+    }
+    pendingLoad_ = buildIndex;
+    if (!inFrame_) LoadPending();
+}
+
+std::string Engine::activeSceneName() const {
+    return activeScene_ >= 0 ? scenes_[activeScene_].name : std::string();
+}
+
+void Engine::LoadPending() {
+    if (!pendingLoad_) return;
+    int index = *pendingLoad_;
+    pendingLoad_.reset();
+    for (auto& o : objects_)
+        if (!o->keptAcrossLoads()) MarkDestroyed(o.get());
+    FreeDestroyed();
+    activeScene_ = index;
+    log::Info(log::Channel::Engine, "Loading scene " + std::to_string(index) + " " + scenes_[index].name);
+    scenes_[index].build(*this);
+}
+
+// --- Objects ---
+
+GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject* o = objects_.back().get();
+    o->creationIndex_ = nextCreation_++;
+    if (parent) o->SetParent(parent);
+    return o;
+}
+
+GameObject* Engine::Instantiate(const Template& t, const glm::vec3& position, const glm::quat& rotation) {
+    GameObject* o = CreateObject(t.name);
+    o->localPosition = position;
+    o->localRotation = rotation;
+    o->localScale = t.scale;
+    o->active_ = t.active;
+    o->building_ = true;
+    if (t.build) t.build(*o);
+    o->building_ = false;
+    AwakeAll(*o);
+    return o;
+}
+
+void Engine::AwakeAll(GameObject& o) {
+    // Components of the object first, then those of children the template made.
+    for (size_t i = 0; i < o.components_.size(); ++i) o.components_[i]->Awake();
+    for (GameObject* child : o.children_) {
+        if (child->building_) {
+            child->building_ = false;
+            AwakeAll(*child);
+        }
+    }
+}
+
+void Engine::MarkDestroyed(GameObject* o) {
+    if (o->destroyed_) return;
+    o->destroyed_ = true;
+    anyDestroyed_ = true;
+    for (GameObject* child : o->children_) MarkDestroyed(child);
+}
+
+void Engine::Destroy(GameObject* object) {
+    if (!object) return;
+    MarkDestroyed(object);
+    if (!inFrame_) FreeDestroyed();
+}
+
+GameObject* Engine::Find(std::string_view name) const {
+    for (auto& o : objects_)
+        if (!o->destroyed() && o->name == name) return o.get();
+    return nullptr;
+}
+
+Camera* Engine::MainCamera() const {
+    for (auto& o : objects_) {
+        if (!o->activeInHierarchy()) continue;
+        if (auto* c = o->GetComponent<Camera>()) return c;
+    }
+    return nullptr;
+}
+
+void Engine::FreeDestroyed() {
+    if (!anyDestroyed_) return;
+    anyDestroyed_ = false;
+    std::vector<GameObject*> dying;
+    for (auto& o : objects_)
+        if (o->destroyed_) dying.push_back(o.get());
+    DropRoutinesOf(dying);
+    // Detach survivors from dying parents (cannot happen through Destroy, which takes children
+    // along, but keeps the hierarchy sound) and dying children from surviving parents.
+    for (GameObject* o : dying) {
+        if (o->parent_ && !o->parent_->destroyed_) {
+            auto& siblings = o->parent_->children_;
+            siblings.erase(std::remove(siblings.begin(), siblings.end(), o), siblings.end());
+        }
+    }
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
+}
+
+// --- Routines ---
+
+void Engine::StartRoutine(Component* owner, Routine routine) {
+    Routine::Handle h = routine.Release();
+    if (!h) return;
+    Resume(h, Weak<Component>(owner), owner ? owner->gameObject() : nullptr);
+}
+
+void Engine::Resume(Routine::Handle h, Weak<Component> owner, GameObject* ownerObject) {
+    h.resume();
+    if (h.done()) {
+        h.destroy();
+        return;
+    }
+    waiting_.push(Waiting { gameTime_ + h.promise().waitSeconds, routineSeq_++, frame_, h,
+                            std::move(owner), ownerObject });
+}
+
+void Engine::DropRoutinesOf(const std::vector<GameObject*>& dying) {
+    if (waiting_.empty() || dying.empty()) return;
+    std::vector<Waiting> keep;
+    keep.reserve(waiting_.size());
+    while (!waiting_.empty()) {
+        Waiting w = waiting_.top();
+        waiting_.pop();
+        bool dead = w.ownerObject
+            && std::find(dying.begin(), dying.end(), w.ownerObject) != dying.end();
+        if (dead || (w.ownerObject && !w.owner))
+            w.handle.destroy();
+        else
+            keep.push_back(std::move(w));
+    }
+    for (auto& w : keep) waiting_.push(std::move(w));
+}
+
+void Engine::ResumeRoutines() {
+    // Routines that began waiting during this frame resume at the earliest next frame.
+    ready_.clear();
+    while (!waiting_.empty() && waiting_.top().wakeTime <= gameTime_ && waiting_.top().frame < frame_) {
+        ready_.push_back(waiting_.top());
+        waiting_.pop();
+    }
+    for (auto& w : ready_) {
+        if (w.ownerObject && (!w.owner || w.ownerObject->destroyed())) {
+            w.handle.destroy();
+            continue;
+        }
+        Resume(w.handle, std::move(w.owner), w.ownerObject);
+    }
+    ready_.clear();
+}
+
+// --- Debug lines ---
+
+void Engine::DrawLine(const glm::vec3& from, const glm::vec3& to, const glm::vec4& color) {
+    lines_.push_back(DebugLine { from, to, color });
+}
+
+// --- The frame ---
+
+void Engine::Frame(double delta) {
+    inFrame_ = true;
+    ++frame_;
+    delta_ = delta;
+    gameTime_ += delta * timeScale_;
+    input_.BeginFrame();
+    lines_.clear();
+
+    StartPending();
+    DispatchUi();
+    StepPhysics();
+    UpdateAll();
+    ResumeRoutines();
+    EndOfFrame();
+    inFrame_ = false;
+}
+
+void Engine::StartPending() {
+    size_t count = objects_.size();
+    for (size_t i = 0; i < count && i < objects_.size(); ++i) {
+        GameObject* o = objects_[i].get();
+        if (!o->activeInHierarchy()) continue;
+        for (size_t c = 0; c < o->components_.size(); ++c) {
+            Component* comp = o->components_[c].get();
+            if (comp->started_) continue;
+            comp->started_ = true;
+            comp->Start();
+        }
+    }
+}
+
+void Engine::DispatchUi() {
+    glm::vec2 p = input_.pointerPosition();
+    UIElement* hit = HitTest(*this, p);
+    for (auto* b : FindAll<UIButton>()) {
+        b->hovered = (b == hit);
+        b->pressed = b->hovered && input_.PrimaryHeld();
+    }
+    if (!input_.rawPress() || !hit) return;
+    input_.TakeByUi();
+    if (auto* button = dynamic_cast<UIButton*>(hit)) button->Click();
+}
+
+void Engine::StepPhysics() {
+    physicsAccumulator_ += delta_ * timeScale_;
+    // A small tolerance keeps 50 steps per second exact despite rounding of 1/60 sums.
+    while (physicsAccumulator_ >= FIXED_DELTA - 1e-9) {
+        physicsAccumulator_ -= FIXED_DELTA;
+        size_t count = objects_.size();
+        for (size_t i = 0; i < count && i < objects_.size(); ++i) {
+            GameObject* o = objects_[i].get();
+            if (!o->activeInHierarchy()) continue;
+            for (size_t c = 0; c < o->components_.size(); ++c)
+                if (o->components_[c]->started_) o->components_[c]->FixedUpdate();
+        }
+    }
+}
+
+void Engine::UpdateAll() {
+    size_t count = objects_.size();
+    for (size_t i = 0; i < count && i < objects_.size(); ++i) {
+        GameObject* o = objects_[i].get();
+        if (!o->activeInHierarchy()) continue;
+        for (size_t c = 0; c < o->components_.size(); ++c)
+            if (o->components_[c]->started_) o->components_[c]->Update();
+    }
+}
+
+void Engine::EndOfFrame() {
+    FreeDestroyed();
+    LoadPending();
+    for (auto& hook : endHooks_) hook();
+}
+
+} // namespace engine

@@ -1,0 +1,184 @@
+#pragma once
+// The engine: scenes in build order, the scene objects they hold, the clock, timed routines,
+// input, debug lines and quitting. One frame is one call of Frame(); the host decides who calls
+// it (a window loop, the browser's main-loop callback, or the headless host of the tests).
+//
+// Order of one frame:
+//   1. clock: delta, scaled delta; game time advances by the scaled delta
+//   2. input applied; debug lines of the previous frame cleared
+//   3. pending Start() calls (components that have not started and whose object is active)
+//   4. UI: a press on a visible button clicks it (listeners run here) and is taken from the game
+//   5. physics steps: one FixedUpdate() pass per 0.02 s of accumulated scaled time
+//   6. Update() pass over active objects in creation order
+//   7. waiting routines whose wake-up time has come are resumed
+//   8. end of frame: destroyed objects are freed (with their routines), then a requested scene
+//      load replaces every object not kept across loads and builds the new scene (Awake runs)
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Routine.h"
+
+#include <functional>
+#include <glm/glm.hpp>
+#include <memory>
+#include <optional>
+#include <queue>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Camera;
+
+// A stored object to create copies of: its components carry preset fields.
+struct Template {
+    std::string name;
+    glm::quat rotation { 1.0f, 0.0f, 0.0f, 0.0f };
+    glm::vec3 scale { 1.0f };
+    bool active = true;
+    // Adds the components (with their preset fields) and any child objects.
+    std::function<void(GameObject&)> build;
+};
+
+// A scene of the build: a name and the function that creates its objects.
+struct SceneDef {
+    std::string name;
+    std::function<void(Engine&)> build;
+};
+
+struct DebugLine {
+    glm::vec3 from;
+    glm::vec3 to;
+    glm::vec4 color;
+};
+
+class Engine {
+public:
+    static constexpr double FIXED_DELTA = 0.02;
+
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine the game runs in (the most recently created one still alive).
+    static Engine& Current();
+    static bool HasCurrent();
+
+    // --- Scenes ---
+    void SetBuildOrder(std::vector<SceneDef> scenes);
+    int sceneCount() const { return static_cast<int>(scenes_.size()); }
+    // Takes effect at the end of the current frame (or at once before the first frame).
+    void LoadScene(int buildIndex);
+    int activeSceneIndex() const { return activeScene_; }
+    std::string activeSceneName() const;
+
+    // --- Objects ---
+    GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+    GameObject* Instantiate(const Template& t, const glm::vec3& position, const glm::quat& rotation);
+    GameObject* Instantiate(const Template& t, const glm::vec3& position) {
+        return Instantiate(t, position, t.rotation);
+    }
+    // Marks the object and its children destroyed now (no more steps); frees them at frame end.
+    void Destroy(GameObject* object);
+    GameObject* Find(std::string_view name) const;
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    template <class T> T* FindFirst() const {
+        for (auto& o : objects_) {
+            if (o->destroyed()) continue;
+            if (auto* t = o->GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+    template <class T> std::vector<T*> FindAll() const {
+        std::vector<T*> out;
+        for (auto& o : objects_) {
+            if (o->destroyed()) continue;
+            for (auto& c : o->components())
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        }
+        return out;
+    }
+    Camera* MainCamera() const; // the first active camera of the scene
+
+    // --- Clock ---
+    double deltaTime() const { return delta_ * timeScale_; } // scaled
+    double unscaledDeltaTime() const { return delta_; }
+    double time() const { return gameTime_; } // game time: sum of scaled deltas
+    double fixedDeltaTime() const { return FIXED_DELTA; }
+    float timeScale() const { return timeScale_; }
+    void SetTimeScale(float scale) { timeScale_ = scale; }
+    uint64_t frameCount() const { return frame_; }
+
+    // --- Routines ---
+    // Runs the routine now up to its first wait; it belongs to `owner` and ends with its object.
+    void StartRoutine(Component* owner, Routine routine);
+    size_t waitingRoutines() const { return waiting_.size(); }
+
+    // --- Input, screen, debug lines, quitting ---
+    Input& input() { return input_; }
+    glm::vec2 screenSize() const { return screen_; }
+    void SetScreenSize(glm::vec2 size) { screen_ = size; }
+    void DrawLine(const glm::vec3& from, const glm::vec3& to, const glm::vec4& color);
+    const std::vector<DebugLine>& debugLines() const { return lines_; }
+    void Quit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+
+    // --- The frame ---
+    void Frame(double delta);
+    // Called at the end of every frame (after destruction and loading); the store flush uses it.
+    void AddEndOfFrameHook(std::function<void()> hook) { endHooks_.push_back(std::move(hook)); }
+
+private:
+    void StartPending();
+    void DispatchUi();
+    void StepPhysics();
+    void UpdateAll();
+    void ResumeRoutines();
+    void EndOfFrame();
+    void FreeDestroyed();
+    void LoadPending();
+    void AwakeAll(GameObject& o);
+    void MarkDestroyed(GameObject* o);
+    void DropRoutinesOf(const std::vector<GameObject*>& dying);
+    void Resume(Routine::Handle h, Weak<Component> owner, GameObject* ownerObject);
+
+    struct Waiting {
+        double wakeTime;
+        uint64_t seq;
+        uint64_t frame; // frame in which it began waiting
+        Routine::Handle handle;
+        Weak<Component> owner;
+        GameObject* ownerObject;
+        bool operator>(const Waiting& o) const {
+            return wakeTime != o.wakeTime ? wakeTime > o.wakeTime : seq > o.seq;
+        }
+    };
+
+    std::vector<SceneDef> scenes_;
+    int activeScene_ = -1;
+    std::optional<int> pendingLoad_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    uint64_t nextCreation_ = 0;
+    bool anyDestroyed_ = false;
+    bool inFrame_ = false;
+
+    double delta_ = 0.0;
+    double gameTime_ = 0.0;
+    double physicsAccumulator_ = 0.0;
+    float timeScale_ = 1.0f;
+    uint64_t frame_ = 0;
+
+    std::priority_queue<Waiting, std::vector<Waiting>, std::greater<Waiting>> waiting_;
+    std::vector<Waiting> ready_;
+    uint64_t routineSeq_ = 0;
+
+    Input input_;
+    glm::vec2 screen_ { 1280.0f, 720.0f };
+    std::vector<DebugLine> lines_;
+    bool quit_ = false;
+    std::vector<std::function<void()>> endHooks_;
+    Engine* previous_ = nullptr;
+    friend class GameObject;
+};
+
+} // namespace engine

@@ -1,0 +1,37 @@
+#include "platform/engine/Input.h"
+
+#include <algorithm>
+
+namespace engine {
+
+bool Input::GetKeyDown(int keyCode) const {
+    return std::find(keysDown_.begin(), keysDown_.end(), keyCode) != keysDown_.end();
+}
+
+void Input::QueuePointerMove(glm::vec2 position) { queuedPointer_ = position; }
+
+void Input::QueuePress(glm::vec2 position) {
+    queuedPointer_ = position;
+    queuedPress_ = true;
+    heldAfterQueue_ = true;
+}
+
+void Input::QueueRelease(glm::vec2 position) {
+    queuedPointer_ = position;
+    heldAfterQueue_ = false;
+}
+
+void Input::QueueKey(int keyCode) { queuedKeys_.push_back(keyCode); }
+
+void Input::BeginFrame() {
+    pointer_ = queuedPointer_;
+    pressed_ = queuedPress_;
+    // A press and release within one frame still counts as held for that frame's looks.
+    held_ = heldAfterQueue_ || queuedPress_;
+    takenByUi_ = false;
+    keysDown_.swap(queuedKeys_);
+    queuedKeys_.clear();
+    queuedPress_ = false;
+}
+
+} // namespace engine

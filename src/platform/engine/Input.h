@@ -1,0 +1,51 @@
+#pragma once
+// Pointer and key input as the game sees it in one frame.
+//
+// The host queues what happened since the last frame; Engine::Frame applies it at the start of
+// the frame. A primary press (mouse button down, touch begin) that lands on a visible UI button or
+// panel is taken by the UI and is not reported here.
+#include <glm/glm.hpp>
+#include <vector>
+
+namespace engine {
+
+namespace keys {
+constexpr int Escape = 27;
+constexpr int Enter = 13;
+constexpr int Space = 32;
+}
+
+class Input {
+public:
+    // --- What the game reads ---
+    glm::vec2 pointerPosition() const { return pointer_; } // pixels, origin top-left
+    bool PrimaryPressed() const { return pressed_ && !takenByUi_; }
+    bool PrimaryHeld() const { return held_; }
+    bool GetKeyDown(int keyCode) const;
+
+    // --- What the host feeds (applied at the start of the next frame) ---
+    void QueuePointerMove(glm::vec2 position);
+    void QueuePress(glm::vec2 position);
+    void QueueRelease(glm::vec2 position);
+    void QueueKey(int keyCode);
+
+    // Raw press of this frame, before the UI took it (for the UI layer itself).
+    bool rawPress() const { return pressed_; }
+    void TakeByUi() { takenByUi_ = true; }
+    void BeginFrame();
+
+private:
+    glm::vec2 pointer_ { -1.0f, -1.0f };
+    bool pressed_ = false;
+    bool held_ = false;
+    bool takenByUi_ = false;
+    std::vector<int> keysDown_;
+
+    glm::vec2 queuedPointer_ { -1.0f, -1.0f };
+    bool queuedPress_ = false;
+    bool queuedHeld_ = false;
+    bool heldAfterQueue_ = false;
+    std::vector<int> queuedKeys_;
+};
+
+} // namespace engine

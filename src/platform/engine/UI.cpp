@@ -1,0 +1,39 @@
+#include "platform/engine/UI.h"
+
+#include "platform/engine/Engine.h"
+
+#include <algorithm>
+
+namespace engine {
+
+float UiScale(glm::vec2 screen) { return std::min(screen.x, screen.y) / 720.0f; }
+
+Rect UIElement::ScreenRect(glm::vec2 screen) const {
+    if (fullScreen) return Rect { glm::vec2(0.0f), screen };
+    float s = UiScale(screen);
+    glm::vec2 scaled = size * s;
+    glm::vec2 min = anchor * screen + offset * s - pivot * scaled;
+    return Rect { min, min + scaled };
+}
+
+bool UIElement::visible() const { return gameObject() && gameObject()->activeInHierarchy(); }
+
+void UIButton::Click() {
+    // Listeners may add listeners; iterate over the ones present when the click began.
+    auto current = listeners_;
+    for (auto& l : current) l();
+}
+
+UIElement* HitTest(Engine& engine, glm::vec2 point) {
+    auto& objects = engine.objects();
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+        GameObject* o = it->get();
+        if (!o->activeInHierarchy()) continue;
+        auto* e = o->GetComponent<UIElement>();
+        if (!e || !e->BlocksPress()) continue;
+        if (e->ScreenRect(engine.screenSize()).Contains(point)) return e;
+    }
+    return nullptr;
+}
+
+} // namespace engine

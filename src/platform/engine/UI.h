@@ -1,0 +1,90 @@
+#pragma once
+// The UI model: panels, texts and buttons laid out in screen space with anchors.
+//
+// Layout is in reference units: one unit is one pixel on a screen whose short side is 720
+// pixels, scaled with the short side (uiScale). An element's rectangle is
+//   anchor * screen + offset * uiScale - pivot * size * uiScale
+// with anchor and pivot in 0..1 (origin top-left, y down). Elements draw in creation order
+// (later on top) and are visible while their object is active in the hierarchy. A press lands
+// on the topmost visible button or blocking panel under it, which takes it from the game.
+#include "platform/engine/Component.h"
+
+#include <functional>
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Engine;
+
+struct Rect {
+    glm::vec2 min;
+    glm::vec2 max;
+    bool Contains(glm::vec2 p) const { return p.x >= min.x && p.x < max.x && p.y >= min.y && p.y < max.y; }
+    glm::vec2 center() const { return (min + max) * 0.5f; }
+    glm::vec2 size() const { return max - min; }
+};
+
+float UiScale(glm::vec2 screen);
+
+enum class TextAlign { Left, Center, Right };
+
+class UIElement : public Component {
+public:
+    glm::vec2 anchor { 0.5f, 0.5f };
+    glm::vec2 pivot { 0.5f, 0.5f };
+    glm::vec2 offset { 0.0f };
+    glm::vec2 size { 100.0f, 40.0f };
+    // Stretches over the whole screen (anchor and size ignored).
+    bool fullScreen = false;
+
+    Rect ScreenRect(glm::vec2 screen) const;
+    bool visible() const;
+    // Whether a press on it is taken from the game.
+    virtual bool BlocksPress() const { return false; }
+};
+
+class UIPanel : public UIElement {
+public:
+    glm::vec4 color { 0.05f, 0.06f, 0.08f, 0.85f };
+    float cornerRadius = 12.0f;
+    bool blocksInput = true;
+    bool BlocksPress() const override { return blocksInput; }
+};
+
+class UIText : public UIElement {
+public:
+    std::string text;
+    float fontSize = 28.0f; // reference units
+    glm::vec4 color { 1.0f, 1.0f, 1.0f, 1.0f };
+    TextAlign align = TextAlign::Center;
+};
+
+class UIButton : public UIElement {
+public:
+    std::string label;
+    float fontSize = 26.0f;
+    glm::vec4 color { 0.20f, 0.42f, 0.78f, 1.0f };
+    glm::vec4 hoverColor { 0.27f, 0.52f, 0.92f, 1.0f };
+    glm::vec4 pressedColor { 0.13f, 0.30f, 0.60f, 1.0f };
+    glm::vec4 textColor { 1.0f, 1.0f, 1.0f, 1.0f };
+    float cornerRadius = 10.0f;
+
+    void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
+    // Calls every listener in the order they were added.
+    void Click();
+    bool BlocksPress() const override { return true; }
+
+    // Looks for the renderer, kept by the UI layer each frame.
+    bool hovered = false;
+    bool pressed = false;
+
+private:
+    std::vector<std::function<void()>> listeners_;
+};
+
+// The topmost visible element under `point` that takes presses, or nullptr.
+UIElement* HitTest(Engine& engine, glm::vec2 point);
+
+} // namespace engine

@@ -1,0 +1,277 @@
+#include "platform/host/Scenario.h"
+
+#include "platform/engine/Camera.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/UI.h"
+
+#include <charconv>
+#include <cmath>
+#include <ostream>
+#include <sstream>
+
+namespace host {
+
+namespace {
+
+struct CommandSpec {
+    int minArgs;
+    int maxArgs; // -1: any (the rest of the line is one text)
+};
+
+// Built-in commands and their argument counts.
+const std::map<std::string, CommandSpec>& BuiltIns() {
+    static const std::map<std::string, CommandSpec> specs = {
+        { "frames", { 1, 1 } },      { "seconds", { 1, 1 } },    { "press", { 2, 2 } },
+        { "tap-square", { 2, 2 } },  { "click", { 1, 1 } },      { "key", { 1, 1 } },
+        { "scene", { 1, 1 } },       { "seed", { 1, 1 } },       { "expect-log", { 1, -1 } },
+        { "expect-no-log", { 1, -1 } }, { "show", { 1, 1 } },
+    };
+    return specs;
+}
+
+struct Extension {
+    int minArgs;
+    int maxArgs;
+    ScenarioCommand run;
+};
+
+std::map<std::string, Extension>& Extensions() {
+    static std::map<std::string, Extension> ext;
+    return ext;
+}
+
+std::map<std::string, ShowTopic>& ShowTopics() {
+    static std::map<std::string, ShowTopic> topics;
+    return topics;
+}
+
+std::optional<long long> ParseInt(const std::string& s) {
+    long long v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+std::optional<double> ParseNumber(const std::string& s) {
+    std::istringstream in(s);
+    double v;
+    if (!(in >> v) || !in.eof() || !std::isfinite(v)) {
+        auto i = ParseInt(s);
+        if (i) return static_cast<double>(*i);
+        return std::nullopt;
+    }
+    return v;
+}
+
+std::optional<int> KeyCode(const std::string& name) {
+    static const std::map<std::string, int> names = {
+        { "escape", engine::keys::Escape }, { "enter", engine::keys::Enter },
+        { "return", engine::keys::Enter },  { "space", engine::keys::Space },
+    };
+    if (auto it = names.find(name); it != names.end()) return it->second;
+    if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') return name[0] - 'a' + 'A';
+    if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') return name[0];
+    return std::nullopt;
+}
+
+// Numeric arguments are checked at parse time so a typo is a malformed script, not a failure.
+std::optional<std::string> CheckArgs(const ScenarioLine& l) {
+    auto needInt = [&](size_t i) -> std::optional<std::string> {
+        if (!ParseInt(l.args[i])) return "'" + l.args[i] + "' is not a whole number";
+        return std::nullopt;
+    };
+    auto needNumber = [&](size_t i) -> std::optional<std::string> {
+        if (!ParseNumber(l.args[i])) return "'" + l.args[i] + "' is not a number";
+        return std::nullopt;
+    };
+    const std::string& c = l.command;
+    if (c == "frames" || c == "scene" || c == "seed") {
+        if (auto e = needInt(0)) return e;
+        if (c == "frames" && *ParseInt(l.args[0]) < 0) return "frames takes a count of 0 or more";
+    }
+    if (c == "seconds") {
+        if (auto e = needNumber(0)) return e;
+        if (*ParseNumber(l.args[0]) < 0) return "seconds takes a time of 0 or more";
+    }
+    if (c == "press" || c == "tap-square") {
+        for (size_t i = 0; i < 2; ++i)
+            if (auto e = needNumber(i)) return e;
+    }
+    if (c == "key" && !KeyCode(l.args[0])) return "unknown key '" + l.args[0] + "'";
+    return std::nullopt;
+}
+
+} // namespace
+
+void RegisterScenarioCommand(const std::string& name, int minArgs, int maxArgs, ScenarioCommand cmd) {
+    Extensions()[name] = Extension { minArgs, maxArgs, std::move(cmd) };
+}
+
+void RegisterShowTopic(const std::string& name, ShowTopic topic) { ShowTopics()[name] = std::move(topic); }
+
+std::variant<std::vector<ScenarioLine>, ScenarioError> ParseScenario(const std::string& text) {
+    std::vector<ScenarioLine> lines;
+    std::istringstream in(text);
+    std::string raw;
+    int number = 0;
+    while (std::getline(in, raw)) {
+        ++number;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        // A '#' starts a comment, except inside the free text of expect-log lines.
+        std::string body = raw;
+        size_t first = body.find_first_not_of(" \t");
+        if (first == std::string::npos || body[first] == '#') continue;
+        body = body.substr(first);
+        std::string command = body.substr(0, body.find_first_of(" \t"));
+        std::string rest = command.size() < body.size() ? body.substr(command.size()) : "";
+        size_t restStart = rest.find_first_not_of(" \t");
+        rest = restStart == std::string::npos ? "" : rest.substr(restStart);
+        bool freeText = command == "expect-log" || command == "expect-no-log";
+        if (!freeText) {
+            if (size_t hash = rest.find('#'); hash != std::string::npos) rest = rest.substr(0, hash);
+        }
+        while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
+
+        ScenarioLine line { number, command, {}, rest };
+        std::istringstream words(rest);
+        for (std::string w; words >> w;) line.args.push_back(w);
+
+        int minArgs, maxArgs;
+        if (auto b = BuiltIns().find(command); b != BuiltIns().end()) {
+            minArgs = b->second.minArgs;
+            maxArgs = b->second.maxArgs;
+        } else if (auto e = Extensions().find(command); e != Extensions().end()) {
+            minArgs = e->second.minArgs;
+            maxArgs = e->second.maxArgs;
+        } else {
+            return ScenarioError { number, "unknown command '" + command + "'" };
+        }
+        int n = static_cast<int>(line.args.size());
+        if (n < minArgs || (maxArgs >= 0 && n > maxArgs)) {
+            std::string want = minArgs == maxArgs ? std::to_string(minArgs)
+                : maxArgs < 0                     ? "at least " + std::to_string(minArgs)
+                                                  : std::to_string(minArgs) + " to " + std::to_string(maxArgs);
+            return ScenarioError { number, command + " takes " + want + " argument(s), got " + std::to_string(n) };
+        }
+        if (auto e = CheckArgs(line)) return ScenarioError { number, *e };
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+ScenarioRunner::ScenarioRunner(FrameTarget& target, std::ostream& out, std::ostream& err)
+    : target_(target), out_(out), err_(err) { }
+
+void ScenarioRunner::FlushLog() {
+    auto& records = capture_.records();
+    for (; printed_ < records.size(); ++printed_) {
+        const auto& r = records[printed_];
+        out_ << (r.level == engine::log::Level::Error ? "error: " : "info: ") << r.text << '\n';
+    }
+    out_.flush();
+}
+
+void ScenarioRunner::Frame() {
+    target_.Step();
+    FlushLog();
+}
+
+int ScenarioRunner::Run(const std::string& text) {
+    auto parsed = ParseScenario(text);
+    if (auto* e = std::get_if<ScenarioError>(&parsed)) {
+        err_ << "line " << e->line << ": " << e->message << '\n';
+        return 2;
+    }
+    FlushLog();
+    for (const auto& line : std::get<std::vector<ScenarioLine>>(parsed)) {
+        auto failure = Execute(line);
+        FlushLog();
+        if (failure) {
+            err_ << "line " << line.number << ": " << *failure << '\n';
+            return 1;
+        }
+    }
+    return 0;
+}
+
+std::optional<std::string> ScenarioRunner::Execute(const ScenarioLine& l) {
+    engine::Engine& eng = target_.engine();
+    const std::string& c = l.command;
+    auto pressAt = [&](glm::vec2 p) {
+        eng.input().QueuePress(p);
+        Frame();
+        eng.input().QueueRelease(p);
+    };
+
+    if (c == "frames") {
+        for (long long i = *ParseInt(l.args[0]); i > 0; --i) Frame();
+    } else if (c == "seconds") {
+        long long n = std::llround(*ParseNumber(l.args[0]) / HeadlessHost::FRAME_DELTA);
+        for (long long i = 0; i < n; ++i) Frame();
+    } else if (c == "press") {
+        pressAt({ static_cast<float>(*ParseNumber(l.args[0])), static_cast<float>(*ParseNumber(l.args[1])) });
+    } else if (c == "tap-square") {
+        engine::Camera* cam = eng.MainCamera();
+        if (!cam) return "tap-square: the active scene has no camera";
+        glm::vec3 world(static_cast<float>(*ParseNumber(l.args[0])), 0.0f,
+                        static_cast<float>(*ParseNumber(l.args[1])));
+        auto p = cam->WorldToScreenPoint(world, eng.screenSize());
+        if (!p) return "tap-square: square " + l.args[0] + "," + l.args[1] + " is behind the camera";
+        pressAt(*p);
+    } else if (c == "click") {
+        for (auto* b : eng.FindAll<engine::UIButton>()) {
+            if (b->gameObject()->name == l.args[0] && b->visible()) {
+                pressAt(b->ScreenRect(eng.screenSize()).center());
+                return std::nullopt;
+            }
+        }
+        return "click: no shown button named '" + l.args[0] + "'";
+    } else if (c == "key") {
+        eng.input().QueueKey(*KeyCode(l.args[0]));
+        Frame();
+    } else if (c == "scene") {
+        int index = static_cast<int>(*ParseInt(l.args[0]));
+        if (index < 0 || index >= eng.sceneCount())
+            return "scene: build index " + l.args[0] + " does not exist";
+        eng.LoadScene(index);
+        Frame();
+    } else if (c == "seed") {
+        engine::random::SetSeed(static_cast<uint64_t>(*ParseInt(l.args[0])));
+    } else if (c == "expect-log" || c == "expect-no-log") {
+        // expect-log matches in order: the search starts after the previous match.
+        // expect-no-log looks at everything since then and moves the start to the end.
+        auto& records = capture_.records();
+        size_t i = expectFrom_;
+        while (i < records.size() && records[i].text != l.rest) ++i;
+        bool found = i < records.size();
+        if (c == "expect-log") {
+            if (!found) return "expected the log line \"" + l.rest + "\"";
+            expectFrom_ = i + 1;
+        } else {
+            if (found) return "did not expect the log line \"" + l.rest + "\"";
+            expectFrom_ = records.size();
+        }
+    } else if (c == "show") {
+        ScenarioContext ctx { target_, out_ };
+        if (l.args[0] == "scene") {
+            out_ << "scene: " << eng.activeSceneIndex() << ' ' << eng.activeSceneName() << '\n';
+        } else if (l.args[0] == "time") {
+            out_ << "time: " << eng.time() << " scale " << eng.timeScale() << '\n';
+        } else if (l.args[0] == "buttons") {
+            out_ << "buttons:";
+            for (auto* b : eng.FindAll<engine::UIButton>())
+                if (b->visible()) out_ << ' ' << b->gameObject()->name;
+            out_ << '\n';
+        } else if (auto t = ShowTopics().find(l.args[0]); t != ShowTopics().end()) {
+            out_ << l.args[0] << ": " << t->second(ctx) << '\n';
+        } else {
+            return "show: nothing called '" + l.args[0] + "' to show";
+        }
+    } else if (auto e = Extensions().find(c); e != Extensions().end()) {
+        ScenarioContext ctx { target_, out_ };
+        return e->second.run(ctx, l);
+    }
+    return std::nullopt;
+}
+
+} // namespace host
