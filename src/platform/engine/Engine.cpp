@@ -179,7 +179,8 @@ void Engine::DropRoutinesOf(const std::vector<GameObject*>& dying) {
 void Engine::ResumeRoutines() {
     // Routines that began waiting during this frame resume at the earliest next frame.
     ready_.clear();
-    while (!waiting_.empty() && waiting_.top().wakeTime <= gameTime_ && waiting_.top().frame < frame_) {
+    // The tolerance absorbs rounding in sums of frame deltas (60 × 1/60 s is one second).
+    while (!waiting_.empty() && waiting_.top().wakeTime <= gameTime_ + 1e-9 && waiting_.top().frame < frame_) {
         ready_.push_back(waiting_.top());
         waiting_.pop();
     }

@@ -1,0 +1,123 @@
+// The scenario language: malformed scripts (exit 2 with the line), failed expectations (exit 1)
+// and the input commands reaching the game.
+#include "platform/engine/Camera.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/UI.h"
+#include "platform/host/Scenario.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+
+using namespace host;
+
+namespace {
+
+struct ScriptResult {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+ScriptResult RunScript(const std::string& script, std::function<void(engine::Engine&)> build = {}) {
+    HeadlessHost h;
+    if (build) {
+        h.engine().SetBuildOrder({ { "Test", build } });
+        h.engine().LoadScene(0);
+    }
+    std::ostringstream out, err;
+    ScenarioRunner runner(h, out, err);
+    int code = runner.Run(script);
+    return { code, out.str(), err.str() };
+}
+
+TEST(Scenario, MalformedScriptsNameTheLine) {
+    struct Case {
+        const char* script;
+        const char* message;
+    } cases[] = {
+        { "frames 1\njump 3\n", "line 2: unknown command 'jump'" },
+        { "# comment\n\nframes\n", "line 3: frames takes 1 argument(s), got 0" },
+        { "frames two\n", "line 1: 'two' is not a whole number" },
+        { "press 10\n", "line 1: press takes 2 argument(s), got 1" },
+        { "seconds -1\n", "line 1: seconds takes a time of 0 or more" },
+        { "key hyperspace\n", "line 1: unknown key 'hyperspace'" },
+        { "expect-log\n", "line 1: expect-log takes at least 1 argument(s), got 0" },
+    };
+    for (const auto& c : cases) {
+        ScriptResult r = RunScript(c.script);
+        EXPECT_EQ(r.code, 2) << c.script;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "") << "a malformed script runs nothing";
+    }
+}
+
+TEST(Scenario, ExpectationsFailWithExitOne) {
+    auto logger = [](engine::Engine& e) {
+        struct Logger : engine::Component {
+            int n = 0;
+            void Update() override {
+                engine::log::Info(engine::log::Channel::Engine, "frame " + std::to_string(++n));
+            }
+        };
+        e.CreateObject("l")->AddComponent<Logger>();
+    };
+    EXPECT_EQ(RunScript("frames 2\nexpect-log frame 1\nexpect-log frame 2\n", logger).code, 0);
+    ScriptResult outOfOrder
+        = RunScript("frames 2\nexpect-log frame 2\nexpect-log frame 1\n", logger);
+    EXPECT_EQ(outOfOrder.code, 1);
+    EXPECT_NE(outOfOrder.err.find("line 3: expected the log line \"frame 1\""), std::string::npos);
+    EXPECT_EQ(RunScript("frames 1\nexpect-no-log frame 1\n", logger).code, 1);
+    EXPECT_EQ(RunScript("frames 1\nexpect-log frame 1\nexpect-no-log frame 1\n", logger).code, 0);
+    ScriptResult printed = RunScript("frames 2\n", logger);
+    EXPECT_EQ(printed.out, "info: frame 1\ninfo: frame 2\n");
+}
+
+TEST(Scenario, ClickAndTapNeedSomethingToHit) {
+    ScriptResult noButton = RunScript("click Play\n");
+    EXPECT_EQ(noButton.code, 1);
+    EXPECT_NE(noButton.err.find("no shown button named 'Play'"), std::string::npos);
+    ScriptResult noCamera = RunScript("tap-square 3 4\n");
+    EXPECT_EQ(noCamera.code, 1);
+    EXPECT_NE(noCamera.err.find("no camera"), std::string::npos);
+}
+
+TEST(Scenario, ClickPressesTheShownButtonOnce) {
+    int clicks = 0;
+    auto build = [&](engine::Engine& e) {
+        auto* b = e.CreateObject("Play")->AddComponent<engine::UIButton>();
+        b->AddListener([&] { ++clicks; });
+    };
+    EXPECT_EQ(RunScript("click Play\nframes 3\n", build).code, 0);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(Scenario, TapSquarePressesWhereTheSquareProjects) {
+    glm::vec2 pressed { -1.0f };
+    auto build = [&](engine::Engine& e) {
+        auto* camObject = e.CreateObject("cam");
+        camObject->localPosition = { 3.5f, 10.0f, 12.0f };
+        camObject->localRotation = glm::quatLookAtLH(
+            glm::normalize(glm::vec3(3.5f, 0, 3.5f) - camObject->localPosition), { 0, 1, 0 });
+        camObject->AddComponent<engine::Camera>();
+        struct Catcher : engine::Component {
+            glm::vec2* out;
+            void Update() override {
+                auto& in = gameObject()->engine().input();
+                if (in.PrimaryPressed()) *out = in.pointerPosition();
+            }
+        };
+        e.CreateObject("catcher")->AddComponent<Catcher>()->out = &pressed;
+    };
+    HeadlessHost h;
+    h.engine().SetBuildOrder({ { "T", build } });
+    h.engine().LoadScene(0);
+    std::ostringstream out, err;
+    ASSERT_EQ(ScenarioRunner(h, out, err).Run("tap-square 2 5\n"), 0) << err.str();
+    auto* cam = h.engine().MainCamera();
+    auto ray = cam->ScreenPointToRay(pressed, h.engine().screenSize());
+    glm::vec3 p = ray.origin + ray.direction * (-ray.origin.y / ray.direction.y);
+    EXPECT_NEAR(p.x, 2.0f, 1e-3);
+    EXPECT_NEAR(p.z, 5.0f, 1e-3);
+}
+
+} // namespace
