@@ -1,0 +1,389 @@
+#include "platform/engine/KeyValueStore.h"
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Paths.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <unistd.h>
+#include <vector>
+
+namespace engine {
+namespace {
+
+constexpr std::string_view HEADER = "chess3d-store 1";
+constexpr const char* DEFAULT_FILE_NAME = "prefs.txt";
+constexpr int MAX_CORRUPT_COPIES = 100;
+
+void LogError(const std::string& text) {
+    log::Error(log::Channel::Engine, "key-value store: " + text);
+}
+
+std::string Escape(std::string_view text) {
+    static constexpr char HEX[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case ' ':
+            out += "\\s";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (u < 0x20 || u == 0x7F) {
+                out += "\\x";
+                out += HEX[u >> 4];
+                out += HEX[u & 0xF];
+            } else {
+                out += c;
+            }
+        }
+    }
+    return out;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+std::optional<std::string> Unescape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) return std::nullopt; // written escaped, never raw
+        if (c != '\\') {
+            out += c;
+            continue;
+        }
+        if (++i == text.size()) return std::nullopt;
+        switch (text[i]) {
+        case '\\':
+            out += '\\';
+            break;
+        case 's':
+            out += ' ';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'x': {
+            if (i + 2 >= text.size()) return std::nullopt;
+            const int hi = HexDigit(text[i + 1]);
+            const int lo = HexDigit(text[i + 2]);
+            if (hi < 0 || lo < 0) return std::nullopt;
+            out += static_cast<char>(hi * 16 + lo);
+            i += 2;
+            break;
+        }
+        default:
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
+// Reads the whole file into `bytes`; an error text when it cannot.
+std::optional<std::string> ReadAll(const std::filesystem::path& file, std::string& bytes) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::string(std::strerror(errno));
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) return std::string("read error");
+    bytes = std::move(buffer).str();
+    return std::nullopt;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+struct DefaultStore {
+    std::unique_ptr<KeyValueStore> store;
+    std::filesystem::path file; // empty: the data folder
+};
+
+DefaultStore& GetDefaultStore() {
+    static DefaultStore state;
+    return state;
+}
+
+std::filesystem::path DefaultFile() {
+    const auto& chosen = GetDefaultStore().file;
+    return chosen.empty() ? paths::DataDir() / DEFAULT_FILE_NAME : chosen;
+}
+
+} // namespace
+
+KeyValueStore::KeyValueStore(std::filesystem::path file)
+    : file_(std::move(file)) {
+    Load();
+}
+
+KeyValueStore& KeyValueStore::Default() {
+    auto& state = GetDefaultStore();
+    if (!state.store) state.store = std::make_unique<KeyValueStore>(DefaultFile());
+    return *state.store;
+}
+
+void KeyValueStore::SetDefaultPath(std::filesystem::path file) {
+    auto& state = GetDefaultStore();
+    state.file = std::move(file);
+    if (state.store) *state.store = KeyValueStore(DefaultFile());
+}
+
+int KeyValueStore::GetInt(std::string_view key, int fallback) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return fallback;
+    if (const int* value = std::get_if<int>(&it->second)) return *value;
+    return fallback;
+}
+
+void KeyValueStore::SetInt(std::string_view key, int value) {
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        values_.emplace(std::string(key), value);
+    } else if (const int* old = std::get_if<int>(&it->second); old && *old == value) {
+        return;
+    } else {
+        it->second = value;
+    }
+    dirty_ = true;
+}
+
+std::optional<std::string> KeyValueStore::GetString(std::string_view key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    if (const auto* value = std::get_if<std::string>(&it->second)) return *value;
+    return std::nullopt;
+}
+
+void KeyValueStore::SetString(std::string_view key, std::string_view value) {
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        values_.emplace(std::string(key), std::string(value));
+    } else if (const auto* old = std::get_if<std::string>(&it->second); old && *old == value) {
+        return;
+    } else {
+        it->second = std::string(value);
+    }
+    dirty_ = true;
+}
+
+bool KeyValueStore::HasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
+
+void KeyValueStore::DeleteKey(std::string_view key) {
+    auto it = values_.find(key);
+    if (it == values_.end()) return;
+    values_.erase(it);
+    dirty_ = true;
+}
+
+// --- Loading ---
+
+void KeyValueStore::Load() {
+    values_.clear();
+    dirty_ = false;
+    keepOldFile_ = false;
+
+    std::error_code ec;
+    const auto status = std::filesystem::status(file_, ec);
+    if (status.type() == std::filesystem::file_type::not_found) return;
+    if (ec) {
+        MoveAside("cannot read it (" + ec.message() + ")");
+        return;
+    }
+    if (std::filesystem::is_directory(status)) {
+        // Nothing to move aside: a folder is in the way, and Save will say so too.
+        LogError("cannot read " + file_.string() + ": it is a folder; starting empty");
+        return;
+    }
+    std::string bytes;
+    if (auto error = ReadAll(file_, bytes)) {
+        MoveAside("cannot read it (" + *error + ")");
+        return;
+    }
+
+    std::map<std::string, Value, std::less<>> loaded;
+    std::string problem;
+    size_t start = 0;
+    for (int number = 1; problem.empty(); ++number) {
+        if (start == bytes.size()) {
+            if (number == 1) problem = "the file is empty";
+            break;
+        }
+        const size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) {
+            problem = "line " + std::to_string(number) + " is cut short";
+            break;
+        }
+        const std::string_view line(bytes.data() + start, end - start);
+        start = end + 1;
+        const std::string where = "line " + std::to_string(number) + ": ";
+        if (number == 1) {
+            if (line != HEADER) problem = where + "expected \"" + std::string(HEADER) + "\"";
+            continue;
+        }
+        const size_t first = line.find(' ');
+        const size_t second = first == std::string_view::npos ? first : line.find(' ', first + 1);
+        if (second == std::string_view::npos
+            || line.find(' ', second + 1) != std::string_view::npos) {
+            problem = where + "expected a type, a key and a value";
+            continue;
+        }
+        const auto type = line.substr(0, first);
+        auto key = Unescape(line.substr(first + 1, second - first - 1));
+        const auto valueText = line.substr(second + 1);
+        if (!key) {
+            problem = where + "bad escape in the key";
+        } else if (loaded.contains(*key)) {
+            problem = where + "the key appears twice";
+        } else if (type == "i") {
+            int value = 0;
+            const auto [ptr, err]
+                = std::from_chars(valueText.data(), valueText.data() + valueText.size(), value);
+            if (valueText.empty() || err != std::errc()
+                || ptr != valueText.data() + valueText.size())
+                problem = where + "bad integer";
+            else
+                loaded.emplace(std::move(*key), value);
+        } else if (type == "s") {
+            if (auto value = Unescape(valueText))
+                loaded.emplace(std::move(*key), std::move(*value));
+            else
+                problem = where + "bad escape in the value";
+        } else {
+            problem = where + "unknown type \"" + Escape(type) + "\"";
+        }
+    }
+    if (!problem.empty()) {
+        MoveAside("it is corrupt (" + problem + ")");
+        return;
+    }
+    values_ = std::move(loaded);
+}
+
+void KeyValueStore::MoveAside(const std::string& problem) {
+    std::filesystem::path aside;
+    std::error_code ec;
+    for (int n = 1; n <= MAX_CORRUPT_COPIES; ++n) {
+        std::filesystem::path candidate = file_;
+        candidate += n == 1 ? std::string(".corrupt") : ".corrupt." + std::to_string(n);
+        if (!std::filesystem::exists(std::filesystem::symlink_status(candidate, ec))) {
+            aside = std::move(candidate);
+            break;
+        }
+    }
+    if (!aside.empty()) {
+        std::filesystem::rename(file_, aside, ec);
+        if (!ec) {
+            LogError(file_.string() + ": " + problem + "; moved aside to " + aside.string()
+                + ", starting empty");
+            return;
+        }
+    }
+    keepOldFile_ = true;
+    LogError(file_.string() + ": " + problem + "; could not move it aside ("
+        + (aside.empty() ? std::string("no free name") : ec.message())
+        + "), starting empty and leaving the file untouched");
+}
+
+// --- Saving ---
+
+std::string KeyValueStore::Serialize() const {
+    std::string out(HEADER);
+    out += '\n';
+    for (const auto& [key, value] : values_) {
+        if (const int* number = std::get_if<int>(&value)) {
+            out += "i " + Escape(key) + ' ' + std::to_string(*number) + '\n';
+        } else {
+            out += "s " + Escape(key) + ' ' + Escape(std::get<std::string>(value)) + '\n';
+        }
+    }
+    return out;
+}
+
+bool KeyValueStore::Save() {
+    if (!dirty_) return true;
+    const std::string target = file_.string();
+    if (keepOldFile_) {
+        LogError("not saving over " + target + ", which could not be read or moved aside");
+        return false;
+    }
+    std::error_code ec;
+    const auto folder = file_.parent_path();
+    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        LogError("cannot create " + folder.string() + ": " + ec.message());
+        return false;
+    }
+
+    std::vector<char> temp(target.begin(), target.end());
+    for (char c : std::string_view(".tmp-XXXXXX")) temp.push_back(c);
+    temp.push_back('\0');
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        LogError("cannot write " + target + ": " + std::strerror(errno));
+        return false;
+    }
+    const std::string bytes = Serialize();
+    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    int savedErrno = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        savedErrno = errno;
+    }
+    if (ok && ::rename(temp.data(), target.c_str()) != 0) {
+        ok = false;
+        savedErrno = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.data());
+        LogError("cannot write " + target + ": " + std::strerror(savedErrno));
+        return false;
+    }
+    // Makes the rename itself durable; a folder that cannot be synced loses nothing written.
+    if (const int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+        dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    dirty_ = false;
+    return true;
+}
+
+} // namespace engine

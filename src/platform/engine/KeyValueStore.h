@@ -1,0 +1,70 @@
+#pragma once
+// A persistent store of named integers and strings (the game keeps its "FirstTime" count here).
+// Set* and DeleteKey change memory only; Save() writes the file when something changed, so a
+// caller may set a key every frame while the engine saves about once a second and at exit.
+// Nothing is saved by the destructor.
+//
+// File format, one record per line, each line ending in '\n', keys in byte order:
+//     chess3d-store 1
+//     i <key> <decimal int>
+//     s <key> <string>
+// Keys and strings are escaped so that a line holds exactly two single spaces: '\' is "\\",
+// space "\s", newline "\n", carriage return "\r", tab "\t", and any other byte below 0x20 or 0x7F
+// "\xHH" (two lower-case hex digits); all other bytes, UTF-8 included, stand for themselves.
+//
+// Saving writes a temporary file in the same folder, syncs it and renames it over the old one, so
+// the file is always either the old or the new whole. A file that cannot be read or parsed is
+// logged on the engine channel and renamed to "<name>.corrupt" (or "<name>.corrupt.N" when that
+// exists), and the store starts empty; if it cannot be moved aside, Save refuses to replace it.
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace engine {
+
+class KeyValueStore {
+public:
+    // Loads `file` if it exists; a missing file is an empty store.
+    explicit KeyValueStore(std::filesystem::path file);
+
+    // The game's store: prefs.txt in the data folder (the setting data_dir, else the XDG data
+    // folder), opened at the first call.
+    static KeyValueStore& Default();
+    // Reopens the default store at `file` (tests); an empty path means the data folder again.
+    // Unsaved changes of the store open before are dropped; references to it stay valid.
+    static void SetDefaultPath(std::filesystem::path file);
+
+    // `fallback` when the key is absent or holds a string.
+    int GetInt(std::string_view key, int fallback = 0) const;
+    void SetInt(std::string_view key, int value);
+    // None when the key is absent or holds an integer.
+    std::optional<std::string> GetString(std::string_view key) const;
+    void SetString(std::string_view key, std::string_view value);
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+
+    // Writes the file when there are unsaved changes (at once otherwise). Returns false, logs an
+    // error and stays dirty when the file cannot be written.
+    bool Save();
+    // Whether some Set or Delete changed a value since the last load or save.
+    bool dirty() const { return dirty_; }
+
+    const std::filesystem::path& path() const { return file_; }
+
+private:
+    using Value = std::variant<int, std::string>;
+
+    void Load();
+    void MoveAside(const std::string& problem);
+    std::string Serialize() const;
+
+    std::filesystem::path file_;
+    std::map<std::string, Value, std::less<>> values_;
+    bool dirty_ = false;
+    bool keepOldFile_ = false; // an unreadable file that could not be moved aside
+};
+
+} // namespace engine
