@@ -1,0 +1,239 @@
+#include "ai/SearchBoard.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdlib>
+
+#include "ai/Evaluation.h"
+#include "platform/engine/Log.h"
+
+namespace {
+
+// More than a board can hold, so ActiveChessmans never grows once reserved.
+constexpr size_t ACTIVE_CAPACITY = 64;
+
+} // namespace
+
+SearchBoard::SearchBoard()
+    : Chessmans(std::make_shared<BoardGrid>())
+    , EnPassant(std::make_shared<std::array<int32_t, 2>>(std::array<int32_t, 2> { -1, -1 })) {
+    ActiveChessmans.reserve(ACTIVE_CAPACITY);
+    freeQueens_.reserve(16);
+}
+
+// --- Copying and installing ---
+
+void SearchBoard::CopyFrom(const BoardState& board) {
+    history_.Clear();
+    ActiveChessmans.clear();
+    clones_.clear();
+    freeQueens_.clear();
+    for (const auto& queen : queens_) freeQueens_.push_back(queen.get());
+
+    Chessmans = std::make_shared<BoardGrid>();
+    const BoardGrid& real = *board.Chessmans;
+    for (int x = 0; x < 8; ++x) {
+        for (int y = 0; y < 8; ++y) {
+            const Chessman* piece = real.At(x, y);
+            if (!piece) continue;
+            clones_.push_back(piece->Clone());
+            Chessman* clone = clones_.back().get();
+            ActiveChessmans.push_back(clone);
+            Chessmans->Set(x, y, clone);
+        }
+    }
+    EnPassant = std::make_shared<std::array<int32_t, 2>>(*board.EnPassant);
+}
+
+SearchBoard::SavedBoard SearchBoard::Install(BoardState& board) const {
+    SavedBoard saved { board.Chessmans, board.EnPassant, board.WhiteKing, board.BlackKing,
+        board.WhiteRook1, board.WhiteRook2, board.BlackRook1, board.BlackRook2 };
+    for (PieceRef* ref : { &board.WhiteKing, &board.BlackKing, &board.WhiteRook1, &board.WhiteRook2,
+             &board.BlackRook1, &board.BlackRook2 }) {
+        if (const Chessman* real = ref->get()) *ref = Chessmans->At(real->currentX, real->currentY);
+    }
+    board.Chessmans = Chessmans;
+    board.EnPassant = EnPassant;
+    return saved;
+}
+
+void SearchBoard::Restore(BoardState& board, const SavedBoard& saved) {
+    board.Chessmans = saved.ActualChessmansReference;
+    board.EnPassant = saved.ActualEnPassant;
+    board.WhiteKing = saved.ActualWhiteKing;
+    board.BlackKing = saved.ActualBlackKing;
+    board.WhiteRook1 = saved.ActualWhiteRook1;
+    board.WhiteRook2 = saved.ActualWhiteRook2;
+    board.BlackRook1 = saved.ActualBlackRook1;
+    board.BlackRook2 = saved.ActualBlackRook2;
+}
+
+// --- Make and unmake ---
+
+void SearchBoard::Move(Chessman* chessman, int32_t x, int32_t y, int32_t depth) {
+    BoardGrid& grid = *Chessmans;
+    std::array<int32_t, 2>& enPassant = *EnPassant;
+
+    const State::MovedChessman moved { chessman, { chessman->currentX, chessman->currentY },
+        { x, y }, chessman->isMoved };
+    State::CapturedChessman captured { nullptr, { -1, -1 } };
+    const State::Square enPassantStatus { enPassant[0], enPassant[1] };
+    State::Promotion promotion;
+    State::Castling castling;
+
+    if (Chessman* target = grid.At(x, y)) {
+        captured = { target, { x, y } };
+        grid.Set(x, y, nullptr);
+        RemoveActive(target);
+    }
+    if (chessman->kind == PieceKind::Pawn && enPassant[0] == x && enPassant[1] == y) {
+        const int32_t row = chessman->isWhite ? y + 1 : y - 1;
+        Chessman* taken = BoardGrid::OnBoard(x, row) ? grid.At(x, row) : nullptr;
+        captured = { taken, { x, row } };
+        if (taken) {
+            grid.Set(x, row, nullptr);
+            RemoveActive(taken);
+        }
+    }
+    enPassant[0] = -1;
+    enPassant[1] = -1;
+
+    Chessman* arriving = chessman;
+    if (chessman->kind == PieceKind::Pawn) {
+        if (y == 7 || y == 0) {
+            RemoveActive(chessman);
+            Chessman* queen = TakeQueen();
+            grid.Set(x, y, queen);
+            queen->SetPosition(x, y);
+            queen->isWhite = chessman->isWhite;
+            AppendActive(queen);
+            promotion = { true, queen };
+            arriving = queen;
+        }
+        if (y == 3 && arriving->currentY == 1) {
+            enPassant[0] = x;
+            enPassant[1] = 2;
+        } else if (y == 4 && arriving->currentY == 6) {
+            enPassant[0] = x;
+            enPassant[1] = 5;
+        }
+    }
+
+    if (arriving->kind == PieceKind::King && std::abs(x - arriving->currentX) == 2) {
+        const bool towardColumn7 = x > arriving->currentX;
+        const int32_t rookFrom = towardColumn7 ? x + 2 : x - 1;
+        const int32_t rookTo = towardColumn7 ? x - 1 : x + 1;
+        if (Chessman* rook = BoardGrid::OnBoard(rookFrom, y) ? grid.At(rookFrom, y) : nullptr) {
+            grid.Set(rookFrom, y, nullptr);
+            grid.Set(rookTo, y, rook);
+            rook->SetPosition(rookTo, y);
+            rook->isMoved = true;
+        }
+        castling = { true, !towardColumn7 };
+    }
+
+    grid.Set(chessman->currentX, chessman->currentY, nullptr);
+    grid.Set(x, y, arriving);
+    arriving->SetPosition(x, y);
+    arriving->isMoved = true;
+
+    history_.Push().SetState(moved, captured, enPassantStatus, promotion, castling, depth);
+    assert(IsConsistent() && "Move left the search board inconsistent");
+}
+
+void SearchBoard::Undo(int32_t depth) {
+    const State record = history_.Pop();
+    if (record.depth != depth) {
+        engine::log::Info(engine::log::Channel::Ai, "Depth not matched!!!");
+        return;
+    }
+    BoardGrid& grid = *Chessmans;
+    (*EnPassant)[0] = record.EnPassantStatus.x;
+    (*EnPassant)[1] = record.EnPassantStatus.y;
+
+    const State::MovedChessman& moved = record.movedChessman;
+    Chessman* piece = moved.chessman;
+    piece->isMoved = moved.isMoved;
+    piece->SetPosition(moved.oldPosition.x, moved.oldPosition.y);
+    grid.Set(moved.oldPosition.x, moved.oldPosition.y, piece);
+    grid.Set(moved.newPosition.x, moved.newPosition.y, nullptr);
+
+    if (record.PromotionMove.wasPromotion) {
+        Chessman* queen = record.PromotionMove.promotedChessman;
+        RemoveActive(queen);
+        freeQueens_.push_back(queen);
+        AppendActive(piece);
+    }
+    if (Chessman* captured = record.capturedChessman.chessman) {
+        const State::Square at = record.capturedChessman.Position;
+        grid.Set(at.x, at.y, captured);
+        captured->SetPosition(at.x, at.y);
+        AppendActive(captured);
+    }
+    if (record.CastlingMove.wasCastling) {
+        const int32_t nx = moved.newPosition.x;
+        const int32_t ny = moved.newPosition.y;
+        const int32_t rookFrom = record.CastlingMove.isKingSide ? nx + 1 : nx - 1;
+        const int32_t rookTo = record.CastlingMove.isKingSide ? nx - 1 : nx + 2;
+        if (Chessman* rook = BoardGrid::OnBoard(rookFrom, ny) ? grid.At(rookFrom, ny) : nullptr) {
+            grid.Set(rookFrom, ny, nullptr);
+            grid.Set(rookTo, ny, rook);
+            rook->SetPosition(rookTo, ny);
+            rook->isMoved = false;
+        }
+    }
+    assert(IsConsistent() && "Undo left the search board inconsistent");
+}
+
+// Removal and return are where a piece stops or starts counting as on the board, so the
+// isRemoved flag that PieceRef reads is kept here.
+void SearchBoard::RemoveActive(Chessman* piece) {
+    auto it = std::find(ActiveChessmans.begin(), ActiveChessmans.end(), piece);
+    if (it == ActiveChessmans.end()) return;
+    ActiveChessmans.erase(it);
+    piece->isRemoved = true;
+}
+
+void SearchBoard::AppendActive(Chessman* piece) {
+    assert(ActiveChessmans.size() < ActiveChessmans.capacity() && "ActiveChessmans would grow");
+    ActiveChessmans.push_back(piece);
+    piece->isRemoved = false;
+}
+
+Chessman* SearchBoard::TakeQueen() {
+    if (freeQueens_.empty()) {
+        queens_.push_back(MakeChessman(PieceKind::Queen));
+        return queens_.back().get();
+    }
+    Chessman* queen = freeQueens_.back();
+    freeQueens_.pop_back();
+    queen->isMoved = false;
+    return queen;
+}
+
+// --- Evaluation ---
+
+int32_t SearchBoard::StaticEvaluationFunction() const {
+    return StaticEvaluation(ActiveChessmans);
+}
+
+bool SearchBoard::isGameOver() const {
+    return IsDecided(StaticEvaluationFunction());
+}
+
+bool SearchBoard::IsConsistent() const {
+    int onGrid = 0;
+    for (int x = 0; x < 8; ++x) {
+        for (int y = 0; y < 8; ++y) {
+            const Chessman* piece = Chessmans->At(x, y);
+            if (!piece) continue;
+            ++onGrid;
+            if (piece->isRemoved || piece->currentX != x || piece->currentY != y) return false;
+        }
+    }
+    for (const Chessman* piece : ActiveChessmans) {
+        if (piece->isRemoved || Chessmans->At(piece->currentX, piece->currentY) != piece)
+            return false;
+    }
+    return onGrid == static_cast<int>(ActiveChessmans.size());
+}

@@ -1,0 +1,110 @@
+#include "app/ChessCommands.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <ostream>
+
+#include "ai/Perft.h"
+#include "rules/Notation.h"
+#include "rules/Position.h"
+
+namespace app {
+
+namespace {
+
+struct ChessArgs {
+    std::string fen;
+    std::optional<std::string> depth;
+};
+
+// A FEN may arrive as one quoted argument or split at its spaces: the words after --fen up to
+// the next option are joined back together.
+std::optional<ChessArgs> ParseArgs(const std::vector<std::string>& args, bool wantDepth,
+    const std::string& command, std::ostream& err) {
+    ChessArgs parsed;
+    bool haveFen = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--fen") {
+            haveFen = true;
+            while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+                if (!parsed.fen.empty()) parsed.fen += ' ';
+                parsed.fen += args[++i];
+            }
+        } else if (wantDepth && args[i] == "--depth" && i + 1 < args.size()) {
+            parsed.depth = args[++i];
+        } else {
+            err << "chess3d-cli " << command << ": unexpected argument '" << args[i] << "'\n";
+            return std::nullopt;
+        }
+    }
+    if (!haveFen || parsed.fen.empty()) {
+        err << "chess3d-cli " << command << ": missing --fen FEN\n";
+        return std::nullopt;
+    }
+    if (wantDepth && !parsed.depth) {
+        err << "chess3d-cli " << command << ": missing --depth N\n";
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+std::unique_ptr<Position> LoadPosition(
+    const std::string& fen, const std::string& command, std::ostream& err) {
+    Position::Result result = Position::FromFen(fen);
+    if (auto* error = std::get_if<FenError>(&result)) {
+        err << "chess3d-cli " << command << ": bad FEN: " << error->message << '\n';
+        return nullptr;
+    }
+    return std::move(std::get<std::unique_ptr<Position>>(result));
+}
+
+} // namespace
+
+int RunMovesCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const std::optional<ChessArgs> parsed = ParseArgs(args, false, "moves", err);
+    if (!parsed) return 2;
+    const std::unique_ptr<Position> position = LoadPosition(parsed->fen, "moves", err);
+    if (!position) return 2;
+
+    std::vector<std::string> moves;
+    for (Chessman* piece : position->Pieces()) {
+        if (piece->isWhite != position->whiteToMove) continue;
+        const int fromX = piece->currentX;
+        const int fromY = piece->currentY;
+        for (const auto [x, y] : piece->PossibleMoves()) {
+            const bool promotion = piece->kind == PieceKind::Pawn && (y == 0 || y == 7);
+            moves.push_back(UciMove(fromX, fromY, x, y, promotion));
+        }
+    }
+    std::sort(moves.begin(), moves.end());
+    for (const std::string& move : moves) out << move << '\n';
+    return 0;
+}
+
+int RunPerftCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const std::optional<ChessArgs> parsed = ParseArgs(args, true, "perft", err);
+    if (!parsed) return 2;
+    int depth = 0;
+    const std::string& text = *parsed->depth;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), depth);
+    if (error != std::errc() || end != text.data() + text.size() || depth < 1
+        || depth > MaxPerftDepth()) {
+        err << "chess3d-cli perft: --depth takes a whole number from 1 to " << MaxPerftDepth()
+            << ", got '" << text << "'\n";
+        return 2;
+    }
+    const std::unique_ptr<Position> position = LoadPosition(parsed->fen, "perft", err);
+    if (!position) return 2;
+
+    PerftResult result = PerftDivide(*position, position->whiteToMove, depth);
+    std::sort(result.divisions.begin(), result.divisions.end(),
+        [](const PerftDivision& a, const PerftDivision& b) { return a.move < b.move; });
+    for (const PerftDivision& division : result.divisions) {
+        out << division.move << ": " << division.nodes << '\n';
+    }
+    out << result.total << '\n';
+    return 0;
+}
+
+} // namespace app

@@ -1,0 +1,18 @@
+#pragma once
+// The chess questions chess3d-cli answers about a position given as FEN.
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// `moves --fen FEN`: the legal moves of the side to move, one per line in UCI notation
+// ("e2e4", "e1g1" for castling, "e7e8q" for a promotion), sorted by their text. Returns 0, or 2
+// with a message on err when the FEN or the arguments are malformed.
+int RunMovesCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// `perft --fen FEN --depth N`: one "move: count" line per root move, sorted by move, then the
+// total alone on the last line. Returns 0, or 2 with a message on err.
+int RunPerftCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+} // namespace app
