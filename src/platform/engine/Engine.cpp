@@ -1,6 +1,7 @@
 #include "platform/engine/Engine.h"
 
 #include "platform/engine/Camera.h"
+#include "platform/engine/KeyValueStore.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/UI.h"
 
@@ -22,6 +23,7 @@ Engine::~Engine() {
         waiting_.pop();
     }
     objects_.clear();
+    KeyValueStore::SaveDefaultIfOpen();
     if (g_current == this) g_current = previous_;
 }
 
@@ -274,6 +276,8 @@ void Engine::EndOfFrame() {
     FreeDestroyed();
     LoadPending();
     for (auto& hook : endHooks_) hook();
+    // Stored values may change every frame; the file is written at most about once a second.
+    if (frame_ % 60 == 0) KeyValueStore::SaveDefaultIfOpen();
 }
 
 } // namespace engine

@@ -158,6 +158,11 @@ KeyValueStore& KeyValueStore::Default() {
     return *state.store;
 }
 
+void KeyValueStore::SaveDefaultIfOpen() {
+    auto& state = GetDefaultStore();
+    if (state.store && state.store->dirty()) state.store->Save();
+}
+
 void KeyValueStore::SetDefaultPath(std::filesystem::path file) {
     auto& state = GetDefaultStore();
     state.file = std::move(file);

@@ -36,6 +36,9 @@ public:
     // Reopens the default store at `file` (tests); an empty path means the data folder again.
     // Unsaved changes of the store open before are dropped; references to it stay valid.
     static void SetDefaultPath(std::filesystem::path file);
+    // Saves the default store when it has been opened and has unsaved changes (the engine calls
+    // it about once a second and when it shuts down).
+    static void SaveDefaultIfOpen();
 
     // `fallback` when the key is absent or holds a string.
     int GetInt(std::string_view key, int fallback = 0) const;
