@@ -1,0 +1,11 @@
+#pragma once
+// A turntable for the menu camera: turns its object about the world's vertical axis once per
+// physics step, so it stands still while the game clock is stopped.
+#include "platform/engine/Component.h"
+
+class CameraRotate : public engine::Component {
+public:
+    // Degrees per second of game time.
+    float Speed = 8.0f;
+    void FixedUpdate() override;
+};

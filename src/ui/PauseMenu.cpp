@@ -1,0 +1,34 @@
+#include "ui/PauseMenu.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Log.h"
+
+using engine::log::Channel;
+
+void PauseMenu::Update() {
+    if (!engine::Engine::Current().input().GetKeyDown(engine::keys::Escape)) return;
+    if (GameIsPaused)
+        Resume();
+    else
+        Pause();
+}
+
+void PauseMenu::Resume() {
+    if (pauseMenuUI) pauseMenuUI->SetActive(false);
+    engine::Engine::Current().SetTimeScale(1.0f);
+    GameIsPaused = false;
+}
+
+void PauseMenu::Pause() {
+    if (pauseMenuUI) pauseMenuUI->SetActive(true);
+    engine::Engine::Current().SetTimeScale(0.0f);
+    GameIsPaused = true;
+}
+
+void PauseMenu::LoadOptions() { engine::log::Info(Channel::Ui, "Loading Options.."); }
+
+void PauseMenu::Quit() {
+    engine::log::Info(Channel::Ui, "Quit Game!!");
+    engine::Engine::Current().Quit();
+}

@@ -1,0 +1,8 @@
+#include "ui/Welcome.h"
+
+#include "platform/engine/Engine.h"
+
+void Welcome::StartGame() {
+    auto& engine = engine::Engine::Current();
+    engine.LoadScene(engine.activeSceneIndex() + 1);
+}

@@ -1,0 +1,9 @@
+#pragma once
+// The welcome screen's button handler: on to the next screen in build order.
+#include "platform/engine/Component.h"
+
+class Welcome : public engine::Component {
+public:
+    // Loads the scene whose build index follows the active one.
+    void StartGame();
+};
