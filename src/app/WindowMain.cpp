@@ -1,0 +1,214 @@
+// chess3d: the game in a window. Besides playing, it can write a screenshot after a number of
+// frames, run a scenario script against the real window (the script's presses go through the
+// real camera ray), and time the frames of the current scene.
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Settings.h"
+#include "platform/host/GlfwHost.h"
+#include "platform/host/Scenario.h"
+#include "scenes/SampleScene.h"
+#include "scenes/Scenes.h"
+
+#include "app/CliCommands.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* USAGE = R"(usage: chess3d [options]
+  --size WxH            window size in screen coordinates (default 1280x720)
+  --screenshot FILE     write the picture as a PNG after --frames frames, then exit
+  --frames N            frames to run before the screenshot (default 60)
+  --scenario FILE       run a scenario script against the window; the exit code is the script's
+  --bench-frames N      render N frames without vsync; print mean, p95 and max CPU frame time
+  --capture-dir DIR     F12 writes DIR/capture-N.png of the next frame
+  --sample              show the sample scene instead of the game
+  --no-vsync            do not wait for the display's refresh
+  --set key=value       a setting (e.g. --set log=info)
+)";
+
+constexpr double SCRIPTED_FRAME_DELTA = 1.0 / 60.0;
+
+struct Options {
+    host::WindowOptions window;
+    std::optional<std::string> screenshot;
+    int frames = 60;
+    std::optional<std::string> scenario;
+    std::optional<int> benchFrames;
+    bool sample = false;
+};
+
+std::optional<int> PositiveInt(const std::string& text)
+{
+    int value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value <= 0) return std::nullopt;
+    return value;
+}
+
+// Fills `options` from the arguments left after --set; returns an error message.
+std::optional<std::string> ParseArguments(const std::vector<std::string>& args, Options& options)
+{
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= args.size()) return std::nullopt;
+            return args[++i];
+        };
+        if (a == "--sample") {
+            options.sample = true;
+        } else if (a == "--no-vsync") {
+            options.window.vsync = false;
+        } else if (a == "--size" || a == "--screenshot" || a == "--frames" || a == "--scenario"
+            || a == "--bench-frames" || a == "--capture-dir") {
+            auto v = value();
+            if (!v) return a + " needs a value";
+            if (a == "--size") {
+                int w = 0, h = 0;
+                char x = 0, extra = 0;
+                if (std::sscanf(v->c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w <= 0 || h <= 0)
+                    return "--size takes WIDTHxHEIGHT, got '" + *v + "'";
+                options.window.size = { w, h };
+            } else if (a == "--screenshot") {
+                options.screenshot = *v;
+            } else if (a == "--scenario") {
+                options.scenario = *v;
+            } else if (a == "--capture-dir") {
+                options.window.captureDir = *v;
+            } else {
+                auto n = PositiveInt(*v);
+                if (!n) return a + " takes a whole number of 1 or more, got '" + *v + "'";
+                if (a == "--frames") options.frames = *n;
+                else options.benchFrames = *n;
+            }
+        } else {
+            return "unknown argument '" + a + "'";
+        }
+    }
+    if (options.scenario || options.screenshot || options.benchFrames)
+        options.window.fixedDelta = SCRIPTED_FRAME_DELTA;
+    if (options.scenario) options.window.realInput = false;
+    if (options.benchFrames) options.window.vsync = false;
+    return std::nullopt;
+}
+
+std::optional<std::string> ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Times engine frame plus render submission (not the buffer swap, which waits for the GPU and
+// the display) and prints the figures.
+void Bench(host::GlfwHost& window, int frames)
+{
+    std::vector<double> ms;
+    ms.reserve(static_cast<size_t>(frames));
+    for (int i = 0; i < frames && !window.renderError(); ++i) {
+        window.PollInput();
+        auto start = std::chrono::steady_clock::now();
+        window.RunEngineFrame();
+        window.RenderFrame();
+        auto end = std::chrono::steady_clock::now();
+        window.Present();
+        ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    }
+    if (ms.empty()) return;
+    double mean = 0.0;
+    for (double m : ms) mean += m;
+    mean /= static_cast<double>(ms.size());
+    std::vector<double> sorted = ms;
+    std::sort(sorted.begin(), sorted.end());
+    size_t p95 = std::min(sorted.size() - 1, static_cast<size_t>(std::ceil(0.95 * static_cast<double>(sorted.size()))) - 1);
+    const auto& stats = window.renderer().stats();
+    std::printf("frames: %zu\nmean_ms: %.3f\np95_ms: %.3f\nmax_ms: %.3f\n", ms.size(), mean, sorted[p95], sorted.back());
+    std::printf("size: %dx%d\nsamples: %d\nmesh_draws: %d\nshadow_draws: %d\n", window.framebufferSize().x,
+        window.framebufferSize().y, window.samples(), stats.meshDraws, stats.shadowDraws);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    auto& settings = engine::Settings::Global();
+    auto cmd = engine::ParseCommandLine(argc, argv, settings);
+    if (cmd.error) {
+        std::cerr << "chess3d: " << *cmd.error << '\n';
+        return 2;
+    }
+    if (std::find_if(cmd.rest.begin(), cmd.rest.end(), [](auto& a) { return a == "--help" || a == "-h"; })
+        != cmd.rest.end()) {
+        std::cout << USAGE;
+        return 0;
+    }
+    Options options;
+    if (auto e = ParseArguments(cmd.rest, options)) {
+        std::cerr << "chess3d: " << *e << '\n' << USAGE;
+        return 2;
+    }
+    std::optional<std::string> script;
+    if (options.scenario) {
+        script = ReadFile(*options.scenario);
+        if (!script) {
+            std::cerr << "chess3d: cannot read '" << *options.scenario << "'\n";
+            return 2;
+        }
+    }
+
+    settings.LoadUserFile();
+    engine::log::ConfigureFromEnvironment();
+    // A script prints the log itself; otherwise the log goes to its file and errors to stderr.
+    if (!options.scenario) engine::log::InitSinks();
+    if (auto err = engine::random::SeedFromSettings()) {
+        std::cerr << "chess3d: " << *err << '\n';
+        return 2;
+    }
+
+    auto opened = host::GlfwHost::Open(options.window);
+    if (auto* e = std::get_if<host::WindowError>(&opened)) {
+        std::cerr << "chess3d: " << e->message << '\n';
+        return 2;
+    }
+    auto& window = *std::get<std::unique_ptr<host::GlfwHost>>(opened);
+    auto& engine = window.engine();
+    engine.SetBuildOrder(options.sample ? std::vector<engine::SceneDef> { scenes::SampleScene() }
+                                        : scenes::GameBuildOrder());
+    engine.LoadScene(0);
+
+    int code = 0;
+    if (options.scenario) {
+        app::RegisterGameScenarioCommands();
+        host::RegisterScenarioCommand("screenshot", 1, 1,
+            [&window](host::ScenarioContext&, const host::ScenarioLine& line) { return window.Screenshot(line.args[0]); });
+        host::ScenarioRunner runner(window, std::cout, std::cerr);
+        code = runner.Run(*script);
+    } else if (options.benchFrames) {
+        Bench(window, *options.benchFrames);
+    } else if (options.screenshot) {
+        for (int i = 0; i < options.frames && !window.renderError(); ++i) window.Step();
+    } else {
+        code = window.Run();
+    }
+    if (options.screenshot && !window.renderError()) {
+        if (auto e = window.Screenshot(*options.screenshot)) {
+            std::cerr << "chess3d: " << *e << '\n';
+            code = code ? code : 2;
+        }
+    }
+    if (window.renderError()) code = 2;
+    engine::log::FlushSinks();
+    return code;
+}

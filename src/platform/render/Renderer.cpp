@@ -1,0 +1,393 @@
+#include "platform/render/Renderer.h"
+
+#include "platform/engine/Camera.h"
+#include "platform/engine/GameObject.h"
+#include "platform/render/Shaders.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+namespace render {
+
+namespace {
+
+    constexpr glm::vec4 NO_CAMERA_CLEAR { 0.10f, 0.11f, 0.13f, 1.0f };
+    constexpr int SWEEP_INTERVAL = 120; // frames between sweeps of dropped meshes
+
+    glm::vec3 ToLinear(glm::vec3 c) { return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f)); }
+
+    // The eight corners of a box, transformed.
+    template <class F> void ForEachCorner(const Bounds& b, const glm::mat4& m, F&& f)
+    {
+        for (int i = 0; i < 8; ++i) {
+            glm::vec3 p((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z);
+            f(glm::vec3(m * glm::vec4(p, 1.0f)));
+        }
+    }
+
+    bool Translucent(const engine::Material& m) { return m.baseColor.w < 0.999f; }
+
+} // namespace
+
+// --- Creation ---
+
+std::variant<std::unique_ptr<Renderer>, std::string> Renderer::Create(const RendererOptions& options)
+{
+    std::unique_ptr<Renderer> r(new Renderer());
+
+    auto regular = Font::Load(options.regularFont);
+    if (auto* e = std::get_if<std::string>(&regular)) return "text: " + *e;
+    std::unique_ptr<Font> bold;
+    if (std::filesystem::exists(options.boldFont)) {
+        auto loaded = Font::Load(options.boldFont);
+        if (auto* e = std::get_if<std::string>(&loaded)) return "text: " + *e;
+        bold = std::move(std::get<std::unique_ptr<Font>>(loaded));
+    }
+
+    auto build = [](std::string_view name, const char* vs, const char* fs, ShaderProgram& out) -> std::optional<std::string> {
+        auto p = ShaderProgram::Create(name, vs, fs);
+        if (auto* e = std::get_if<std::string>(&p)) return *e;
+        out = std::move(std::get<ShaderProgram>(p));
+        return std::nullopt;
+    };
+    ShaderProgram ui;
+    if (auto e = build("scene shader", shaders::SCENE_VERTEX, shaders::SCENE_FRAGMENT, r->sceneProgram_)) return *e;
+    if (auto e = build("shadow shader", shaders::SHADOW_VERTEX, shaders::SHADOW_FRAGMENT, r->shadowProgram_)) return *e;
+    if (auto e = build("line shader", shaders::LINE_VERTEX, shaders::LINE_FRAGMENT, r->lineProgram_)) return *e;
+    if (auto e = build("UI shader", shaders::UI_VERTEX, shaders::UI_FRAGMENT, ui)) return *e;
+    r->painter_ = std::make_unique<ScreenPainter>(
+        std::move(ui), std::move(std::get<std::unique_ptr<Font>>(regular)), std::move(bold));
+
+    const ShaderProgram& s = r->sceneProgram_;
+    r->scene_ = SceneUniforms {
+        s.Uniform("uViewProj"), s.Uniform("uModel"), s.Uniform("uNormalMatrix"), s.Uniform("uLightViewProj"),
+        s.Uniform("uNormalOffset"), s.Uniform("uBaseColor"), s.Uniform("uSpecular"), s.Uniform("uShininess"),
+        s.Uniform("uUnlit"), s.Uniform("uReceiveShadow"), s.Uniform("uShadows"), s.Uniform("uCameraPos"),
+        s.Uniform("uToLight"), s.Uniform("uLightColor"), s.Uniform("uAmbient"), s.Uniform("uShadowMap"),
+        s.Uniform("uShadowTexel"),
+    };
+    r->shadowModel_ = r->shadowProgram_.Uniform("uModel");
+    r->shadowLightViewProj_ = r->shadowProgram_.Uniform("uLightViewProj");
+    r->lineViewProj_ = r->lineProgram_.Uniform("uViewProj");
+
+    r->shadowSize_ = std::max(0, options.shadowMapSize);
+    if (r->shadowSize_ > 0) {
+        glGenTextures(1, &r->shadowTexture_);
+        glBindTexture(GL_TEXTURE_2D, r->shadowTexture_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, r->shadowSize_, r->shadowSize_, 0,
+            GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &r->shadowFramebuffer_);
+        glBindFramebuffer(GL_FRAMEBUFFER, r->shadowFramebuffer_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, r->shadowTexture_, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (status != GL_FRAMEBUFFER_COMPLETE) return "shadow map: framebuffer incomplete (" + GlErrorName(status) + ")";
+    }
+
+    glGenVertexArrays(1, &r->lineArray_);
+    glGenBuffers(1, &r->lineBuffer_);
+    glBindVertexArray(r->lineArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, r->lineBuffer_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
+        reinterpret_cast<const void*>(offsetof(LineVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
+        reinterpret_cast<const void*>(offsetof(LineVertex, color)));
+    glBindVertexArray(0);
+
+    if (GLenum error = glGetError(); error != GL_NO_ERROR)
+        return "renderer set-up: OpenGL error " + GlErrorName(error);
+    return r;
+}
+
+Renderer::~Renderer()
+{
+    glDeleteTextures(1, &shadowTexture_);
+    glDeleteFramebuffers(1, &shadowFramebuffer_);
+    glDeleteVertexArrays(1, &lineArray_);
+    glDeleteBuffers(1, &lineBuffer_);
+}
+
+// --- Gathering ---
+
+void Renderer::Gather(const engine::Engine& engine, glm::vec3 cameraPosition)
+{
+    opaque_.clear();
+    translucent_.clear();
+    for (const auto& object : engine.objects()) {
+        if (object->destroyed() || !object->activeInHierarchy()) continue;
+        for (const auto& component : object->components()) {
+            auto* renderer = dynamic_cast<const engine::MeshRenderer*>(component.get());
+            if (!renderer) continue;
+            const GpuMesh* mesh = meshes_.Get(renderer->mesh);
+            if (!mesh) continue;
+            glm::mat4 model = object->LocalToWorld();
+            glm::vec3 center = glm::vec3(model * glm::vec4((mesh->bounds.min + mesh->bounds.max) * 0.5f, 1.0f));
+            DrawItem item { mesh, &renderer->material, model, renderer->drawOrder,
+                glm::distance(center, cameraPosition), glm::determinant(glm::mat3(model)) < 0.0f };
+            (Translucent(renderer->material) ? translucent_ : opaque_).push_back(item);
+        }
+    }
+    std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.drawOrder != b.drawOrder) return a.drawOrder < b.drawOrder;
+        return a.mesh < b.mesh;
+    });
+    std::sort(translucent_.begin(), translucent_.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.drawOrder != b.drawOrder) return a.drawOrder < b.drawOrder;
+        return a.depth > b.depth;
+    });
+}
+
+Renderer::LightSetup Renderer::FindLight(const engine::Engine& engine) const
+{
+    for (const auto& object : engine.objects()) {
+        if (object->destroyed() || !object->activeInHierarchy()) continue;
+        if (auto* light = object->GetComponent<engine::DirectionalLight>()) {
+            glm::vec3 direction = glm::normalize(object->forward());
+            return { -direction, light->color * light->intensity, light->ambient, direction };
+        }
+    }
+    // Without a light the scene is still readable: a sun from above, behind the viewer's left.
+    glm::vec3 direction = glm::normalize(glm::vec3(0.4f, -1.0f, 0.3f));
+    return { -direction, glm::vec3(1.0f), glm::vec3(0.3f), direction };
+}
+
+// --- Shadow map ---
+
+bool Renderer::RenderShadowMap(const LightSetup& light)
+{
+    if (shadowSize_ <= 0) return false;
+    glm::vec3 up = std::abs(light.direction.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    glm::mat4 view = glm::lookAtLH(glm::vec3(0.0f), light.direction, up);
+
+    // In light space a caster's shadow covers the caster's own footprint, so the casters' box
+    // sets the map's extent and the receivers only extend its depth range.
+    Bounds casters, all;
+    bool anyCaster = false;
+    for (const DrawItem& item : opaque_) {
+        if (item.material->unlit) continue;
+        bool casts = item.material->castShadow;
+        ForEachCorner(item.mesh->bounds, view * item.model, [&](glm::vec3 p) {
+            all.min = glm::min(all.min, p);
+            all.max = glm::max(all.max, p);
+            if (casts) {
+                casters.min = glm::min(casters.min, p);
+                casters.max = glm::max(casters.max, p);
+            }
+        });
+        anyCaster = anyCaster || casts;
+    }
+    if (!anyCaster) return false;
+
+    float extent = std::max(casters.max.x - casters.min.x, casters.max.y - casters.min.y);
+    float margin = extent * 0.02f + 0.05f;
+    float texel = (extent + 2.0f * margin) / static_cast<float>(shadowSize_);
+    normalOffset_ = texel * 1.5f;
+    glm::mat4 projection = glm::orthoLH_NO(casters.min.x - margin, casters.max.x + margin, casters.min.y - margin,
+        casters.max.y + margin, casters.min.z - margin, all.max.z + margin);
+    lightViewProj_ = projection * view;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 4.0f);
+    shadowProgram_.Use();
+    glUniformMatrix4fv(shadowLightViewProj_, 1, GL_FALSE, glm::value_ptr(lightViewProj_));
+    const GpuMesh* bound = nullptr;
+    for (const DrawItem& item : opaque_) {
+        if (item.material->unlit || !item.material->castShadow) continue;
+        if (item.mesh != bound) {
+            glBindVertexArray(item.mesh->vertexArray);
+            bound = item.mesh;
+        }
+        glFrontFace(item.mirrored ? GL_CW : GL_CCW);
+        glUniformMatrix4fv(shadowModel_, 1, GL_FALSE, glm::value_ptr(item.model));
+        glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.shadowDraws;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glFrontFace(GL_CCW);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return true;
+}
+
+// --- Meshes ---
+
+void Renderer::DrawItems(const std::vector<DrawItem>& items, bool translucent)
+{
+    if (translucent) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+    } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+    const GpuMesh* bound = nullptr;
+    int offsetOrder = 0;
+    for (const DrawItem& item : items) {
+        if (item.drawOrder != offsetOrder) {
+            offsetOrder = item.drawOrder;
+            if (offsetOrder > 0) {
+                glEnable(GL_POLYGON_OFFSET_FILL);
+                glPolygonOffset(-1.0f, -4.0f * static_cast<float>(offsetOrder));
+            } else {
+                glDisable(GL_POLYGON_OFFSET_FILL);
+            }
+        }
+        if (item.mesh != bound) {
+            glBindVertexArray(item.mesh->vertexArray);
+            bound = item.mesh;
+        }
+        const engine::Material& m = *item.material;
+        glFrontFace(item.mirrored ? GL_CW : GL_CCW);
+        glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+        glUniformMatrix4fv(scene_.model, 1, GL_FALSE, glm::value_ptr(item.model));
+        glUniformMatrix3fv(scene_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        glUniform4fv(scene_.baseColor, 1, glm::value_ptr(m.baseColor));
+        glUniform1f(scene_.specular, m.specular);
+        glUniform1f(scene_.shininess, std::max(m.shininess, 1.0f));
+        glUniform1i(scene_.unlit, m.unlit ? 1 : 0);
+        glUniform1i(scene_.receiveShadow, m.receiveShadow ? 1 : 0);
+        glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.meshDraws;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glFrontFace(GL_CCW);
+    glDepthMask(GL_TRUE);
+}
+
+void Renderer::DrawDebugLines(const engine::Engine& engine, const glm::mat4& viewProj)
+{
+    const auto& lines = engine.debugLines();
+    if (lines.empty()) return;
+    lineVertices_.clear();
+    for (const auto& l : lines) {
+        lineVertices_.push_back({ l.from, l.color });
+        lineVertices_.push_back({ l.to, l.color });
+    }
+    glBindVertexArray(lineArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, lineBuffer_);
+    if (lineVertices_.size() > lineCapacity_) {
+        lineCapacity_ = std::max(lineVertices_.size(), lineCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineCapacity_ * sizeof(LineVertex)), nullptr,
+            GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(lineVertices_.size() * sizeof(LineVertex)),
+        lineVertices_.data());
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    lineProgram_.Use();
+    glUniformMatrix4fv(lineViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(lineVertices_.size()));
+    glBindVertexArray(0);
+    stats_.debugLines = static_cast<int>(lines.size());
+}
+
+// --- The frame ---
+
+std::optional<std::string> Renderer::Render(const engine::Engine& engine, glm::ivec2 framebuffer)
+{
+    stats_ = RenderStats {};
+    if (++frames_ % SWEEP_INTERVAL == 0) meshes_.Sweep();
+    framebuffer = glm::max(framebuffer, glm::ivec2(1));
+    glm::vec2 screen(framebuffer);
+
+    const engine::Camera* camera = engine.MainCamera();
+    glm::vec4 clear = camera ? camera->clearColor : NO_CAMERA_CLEAR;
+
+    if (camera) {
+        glm::vec3 cameraPosition = camera->gameObject()->position();
+        Gather(engine, cameraPosition);
+        LightSetup light = FindLight(engine);
+        bool shadows = RenderShadowMap(light);
+
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, framebuffer.x, framebuffer.y);
+        glClearColor(clear.x, clear.y, clear.z, 1.0f);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+        glm::mat4 viewProj = camera->ProjectionMatrix(screen.x / screen.y) * camera->ViewMatrix();
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        sceneProgram_.Use();
+        glUniformMatrix4fv(scene_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniformMatrix4fv(scene_.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj_));
+        glUniform1f(scene_.normalOffset, shadows ? normalOffset_ : 0.0f);
+        glUniform3fv(scene_.cameraPos, 1, glm::value_ptr(cameraPosition));
+        glUniform3fv(scene_.toLight, 1, glm::value_ptr(light.toLight));
+        glm::vec3 lightColor = ToLinear(light.color);
+        glUniform3fv(scene_.lightColor, 1, glm::value_ptr(lightColor));
+        glUniform3fv(scene_.ambient, 1, glm::value_ptr(light.ambient));
+        glUniform1i(scene_.shadows, shadows ? 1 : 0);
+        glUniform1i(scene_.shadowMap, 0);
+        float texel = shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f;
+        glUniform2f(scene_.shadowTexel, texel, texel);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+
+        DrawItems(opaque_, false);
+        DrawDebugLines(engine, viewProj);
+        sceneProgram_.Use();
+        DrawItems(translucent_, true);
+        glBindVertexArray(0);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, framebuffer.x, framebuffer.y);
+        glClearColor(clear.x, clear.y, clear.z, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    painter_->Begin(screen);
+    DrawUi(engine, *painter_);
+    if (overlay_) overlay_(*painter_, engine);
+    painter_->End();
+    glDisable(GL_BLEND);
+    stats_.cachedMeshes = meshes_.size();
+
+    if (GLenum error = glGetError(); error != GL_NO_ERROR)
+        return "render: OpenGL error " + GlErrorName(error) + " in frame " + std::to_string(frames_);
+    return std::nullopt;
+}
+
+Image Renderer::ReadPixels(glm::ivec2 framebuffer) const
+{
+    Image bottomUp(framebuffer.x, framebuffer.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, framebuffer.x, framebuffer.y, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.pixels.data());
+    Image image(framebuffer.x, framebuffer.y);
+    size_t row = static_cast<size_t>(framebuffer.x) * 4;
+    for (int y = 0; y < framebuffer.y; ++y) {
+        const uint8_t* src = &bottomUp.pixels[static_cast<size_t>(framebuffer.y - 1 - y) * row];
+        uint8_t* dst = &image.pixels[static_cast<size_t>(y) * row];
+        std::copy(src, src + row, dst);
+        for (size_t x = 3; x < row; x += 4) dst[x] = 255;
+    }
+    return image;
+}
+
+} // namespace render

@@ -1,0 +1,131 @@
+#pragma once
+// Draws what the engine's active scene holds into the current framebuffer: the meshes of every
+// active MeshRenderer lit by the scene's DirectionalLight (with a soft shadow of the casters),
+// the frame's debug lines, then the UI layer, then an optional overlay (room for the ad layer's
+// banner rectangle and full-screen ads).
+//
+// Per frame nothing is uploaded for static meshes and nothing is allocated once the draw lists
+// have grown to the scene's size. Opaque draws are sorted by draw order, then mesh (one vertex
+// array bind per run of equal meshes); translucent ones by draw order, then back to front.
+// Coplanar overlays (tiles over the board) use a higher MeshRenderer::drawOrder: they are drawn
+// later and pulled toward the camera with polygon offset, so they never z-fight.
+#include "platform/engine/Engine.h"
+#include "platform/engine/Mesh.h"
+#include "platform/render/Image.h"
+#include "platform/render/MeshCache.h"
+#include "platform/render/ScreenPainter.h"
+#include "platform/render/ShaderProgram.h"
+
+#include <filesystem>
+#include <functional>
+#include <glm/glm.hpp>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace render {
+
+struct RendererOptions {
+    std::filesystem::path regularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    // Button labels; when this file is missing they use the regular font.
+    std::filesystem::path boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    // Side of the square shadow map in texels; 0 turns shadows off.
+    int shadowMapSize = 2048;
+};
+
+struct RenderStats {
+    int meshDraws = 0;
+    int shadowDraws = 0;
+    int debugLines = 0;
+    size_t cachedMeshes = 0;
+};
+
+class Renderer {
+public:
+    // Needs a current OpenGL ES 3.0 context. Fails (with a message naming the shader and the
+    // compiler's log, or the missing font file) rather than returning a half-working renderer.
+    static std::variant<std::unique_ptr<Renderer>, std::string> Create(const RendererOptions& options = {});
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Draws one frame into the bound framebuffer of `framebuffer` pixels. Returns a message when
+    // OpenGL reported an error while drawing it.
+    std::optional<std::string> Render(const engine::Engine& engine, glm::ivec2 framebuffer);
+
+    // What the last Render drew, rows top to bottom, fully opaque. Call before swapping buffers.
+    Image ReadPixels(glm::ivec2 framebuffer) const;
+
+    // Drawn after the UI each frame, in screen pixels.
+    using Overlay = std::function<void(ScreenPainter&, const engine::Engine&)>;
+    void SetOverlay(Overlay overlay) { overlay_ = std::move(overlay); }
+
+    const RenderStats& stats() const { return stats_; }
+
+private:
+    Renderer() = default;
+
+    struct DrawItem {
+        const GpuMesh* mesh;
+        const engine::Material* material;
+        glm::mat4 model;
+        int drawOrder;
+        float depth; // distance from the camera, for translucent sorting
+        bool mirrored;
+    };
+    struct LightSetup {
+        glm::vec3 toLight;
+        glm::vec3 color;
+        glm::vec3 ambient;
+        glm::vec3 direction; // the way the light travels
+    };
+
+    void Gather(const engine::Engine& engine, glm::vec3 cameraPosition);
+    LightSetup FindLight(const engine::Engine& engine) const;
+    bool RenderShadowMap(const LightSetup& light);
+    void DrawItems(const std::vector<DrawItem>& items, bool translucent);
+    void DrawDebugLines(const engine::Engine& engine, const glm::mat4& viewProj);
+
+    ShaderProgram sceneProgram_;
+    ShaderProgram shadowProgram_;
+    ShaderProgram lineProgram_;
+    std::unique_ptr<ScreenPainter> painter_;
+    MeshCache meshes_;
+    Overlay overlay_;
+
+    struct SceneUniforms {
+        GLint viewProj, model, normalMatrix, lightViewProj, normalOffset;
+        GLint baseColor, specular, shininess, unlit, receiveShadow, shadows;
+        GLint cameraPos, toLight, lightColor, ambient, shadowMap, shadowTexel;
+    } scene_ {};
+    GLint shadowModel_ = -1, shadowLightViewProj_ = -1;
+    GLint lineViewProj_ = -1;
+
+    int shadowSize_ = 0;
+    GLuint shadowTexture_ = 0;
+    GLuint shadowFramebuffer_ = 0;
+    glm::mat4 lightViewProj_ { 1.0f };
+    float normalOffset_ = 0.0f;
+
+    GLuint lineArray_ = 0;
+    GLuint lineBuffer_ = 0;
+    size_t lineCapacity_ = 0; // vertices
+    struct LineVertex {
+        glm::vec3 position;
+        glm::vec4 color;
+    };
+    std::vector<LineVertex> lineVertices_;
+
+    std::vector<DrawItem> opaque_;
+    std::vector<DrawItem> translucent_;
+    uint64_t frames_ = 0;
+    RenderStats stats_;
+};
+
+// Draws the engine's visible UI elements (panels, texts, buttons with their hover and pressed
+// looks) in creation order.
+void DrawUi(const engine::Engine& engine, ScreenPainter& painter);
+
+} // namespace render

@@ -1,0 +1,173 @@
+#include "platform/render/Shaders.h"
+
+namespace render::shaders {
+
+const char* const SCENE_VERTEX = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uLightViewProj;
+// World distance a receiver is pushed along its normal before the shadow-map lookup.
+uniform float uNormalOffset;
+
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vLightPos;
+
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec3 normal = normalize(uNormalMatrix * aNormal);
+    vWorld = world.xyz;
+    vNormal = normal;
+    vLightPos = uLightViewProj * vec4(world.xyz + normal * uNormalOffset, 1.0);
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* const SCENE_FRAGMENT = R"(#version 300 es
+precision highp float;
+precision highp sampler2DShadow;
+
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vLightPos;
+
+uniform vec4 uBaseColor;
+uniform float uSpecular;
+uniform float uShininess;
+uniform bool uUnlit;
+uniform bool uReceiveShadow;
+uniform bool uShadows;
+
+uniform vec3 uCameraPos;
+uniform vec3 uToLight;     // unit vector toward the light
+uniform vec3 uLightColor;  // colour times intensity, linear
+uniform vec3 uAmbient;     // linear
+uniform sampler2DShadow uShadowMap;
+uniform vec2 uShadowTexel;
+
+out vec4 fragColor;
+
+vec3 ToLinear(vec3 c) { return pow(c, vec3(2.2)); }
+vec3 ToDisplay(vec3 c) { return pow(c, vec3(1.0 / 2.2)); }
+
+// Fraction of the light reaching this point: 16 filtered taps over a 4x4 texel area give a soft
+// edge of about a centimetre on the board.
+float Lit() {
+    vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float sum = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            vec2 offset = (vec2(float(i), float(j)) - 1.5) * uShadowTexel * 1.25;
+            sum += texture(uShadowMap, vec3(p.xy + offset, p.z - 0.0005));
+        }
+    }
+    return sum / 16.0;
+}
+
+void main() {
+    if (uUnlit) {
+        fragColor = uBaseColor;
+        return;
+    }
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 toCamera = normalize(uCameraPos - vWorld);
+    float diffuse = max(dot(n, uToLight), 0.0);
+    float lit = (uShadows && uReceiveShadow && diffuse > 0.0) ? Lit() : 1.0;
+    vec3 halfway = normalize(uToLight + toCamera);
+    float specular = diffuse > 0.0 ? uSpecular * pow(max(dot(n, halfway), 0.0), uShininess) : 0.0;
+    // Sky light from above, a little less from below, so unlit sides keep their shape.
+    float sky = 0.8 + 0.2 * n.y;
+    vec3 base = ToLinear(uBaseColor.rgb);
+    vec3 color = base * (uAmbient * sky + uLightColor * diffuse * lit) + uLightColor * specular * lit;
+    fragColor = vec4(ToDisplay(min(color, vec3(1.0))), uBaseColor.a);
+}
+)";
+
+const char* const SHADOW_VERTEX = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uLightViewProj;
+uniform mat4 uModel;
+void main() { gl_Position = uLightViewProj * uModel * vec4(aPosition, 1.0); }
+)";
+
+const char* const SHADOW_FRAGMENT = R"(#version 300 es
+precision mediump float;
+void main() { }
+)";
+
+const char* const LINE_VERTEX = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const LINE_FRAGMENT = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+const char* const UI_VERTEX = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;  // pixels, origin top-left
+layout(location = 1) in vec2 aLocal;     // pixels from the shape's centre
+layout(location = 2) in vec2 aHalfSize;
+layout(location = 3) in vec2 aUv;
+layout(location = 4) in vec4 aColor;
+layout(location = 5) in vec3 aShape;     // corner radius, softness, kind (0 shape, 1 glyph)
+uniform vec2 uScreen;
+out vec2 vLocal;
+out vec2 vHalfSize;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vShape;
+void main() {
+    vLocal = aLocal;
+    vHalfSize = aHalfSize;
+    vUv = aUv;
+    vColor = aColor;
+    vShape = aShape;
+    vec2 ndc = vec2(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0);
+    gl_Position = vec4(ndc, 0.0, 1.0);
+}
+)";
+
+const char* const UI_FRAGMENT = R"(#version 300 es
+precision highp float;
+in vec2 vLocal;
+in vec2 vHalfSize;
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vShape;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+
+float RoundedBox(vec2 p, vec2 halfSize, float radius) {
+    vec2 q = abs(p) - halfSize + radius;
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+}
+
+void main() {
+    float coverage;
+    if (vShape.z > 0.5) {
+        coverage = texture(uAtlas, vUv).r;
+    } else {
+        float d = RoundedBox(vLocal, vHalfSize, vShape.x);
+        coverage = clamp(0.5 - d / max(2.0 * vShape.y, 1.0), 0.0, 1.0);
+    }
+    fragColor = vec4(vColor.rgb, vColor.a * coverage);
+}
+)";
+
+} // namespace render::shaders
