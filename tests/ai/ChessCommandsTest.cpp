@@ -1,0 +1,83 @@
+// The moves and perft commands of chess3d-cli, called as functions.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/ChessCommands.h"
+
+namespace {
+
+struct Outcome {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+Outcome Moves(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int code = app::RunMovesCommand(args, out, err);
+    return { code, out.str(), err.str() };
+}
+
+Outcome Perft(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int code = app::RunPerftCommand(args, out, err);
+    return { code, out.str(), err.str() };
+}
+
+TEST(MovesCommand, ListsLegalMovesSortedInUciNotation) {
+    const Outcome run = Moves({ "--fen", "r3k3/1P6/8/8/8/8/8/4K2R w K - 0 1" });
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out,
+        "b7a8q\nb7b8q\ne1d1\ne1d2\ne1e2\ne1f1\ne1f2\ne1g1\nh1f1\nh1g1\nh1h2\nh1h3\nh1h4\nh1h5\n"
+        "h1h6\nh1h7\nh1h8\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(MovesCommand, AcceptsAFenSplitIntoWords) {
+    const Outcome run = Moves({ "--fen", "4k3/8/8/8/8/8/8/4K3", "b", "-", "-" });
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "e8d7\ne8d8\ne8e7\ne8f7\ne8f8\n");
+}
+
+TEST(PerftCommand, PrintsOneLinePerRootMoveThenTheTotal) {
+    const Outcome run = Perft({ "--fen", "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", "--depth", "2" });
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "e1d1: 5\ne1d2: 5\ne1f1: 5\ne1f2: 5\ne2e3: 5\ne2e4: 5\n30\n");
+}
+
+struct BadRun {
+    const char* name;
+    bool perft;
+    std::vector<std::string> args;
+    std::string err;
+};
+
+class BadArguments : public ::testing::TestWithParam<BadRun> { };
+
+TEST_P(BadArguments, ExitWithCodeTwoAndAMessage) {
+    const BadRun& c = GetParam();
+    const Outcome run = c.perft ? Perft(c.args) : Moves(c.args);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, BadArguments,
+    ::testing::Values(
+        BadRun { "MalformedFen", false, { "--fen", "4k3/8/8/44p/8/8/8/4K3 w - - 0 1" },
+            "chess3d-cli moves: bad FEN: rank 5 has 9 squares\n" },
+        BadRun { "MissingFen", false, {}, "chess3d-cli moves: missing --fen FEN\n" },
+        BadRun { "UnknownArgument", false, { "--fen", "4k3/8/8/8/8/8/8/4K3 w - -", "--deep" },
+            "chess3d-cli moves: unexpected argument '--deep'\n" },
+        BadRun { "PerftWithoutDepth", true, { "--fen", "4k3/8/8/8/8/8/8/4K3 w - -" },
+            "chess3d-cli perft: missing --depth N\n" },
+        BadRun { "PerftBadDepth", true, { "--fen", "4k3/8/8/8/8/8/8/4K3 w - -", "--depth", "2x" },
+            "chess3d-cli perft: --depth takes a whole number from 1 to 64, got '2x'\n" },
+        BadRun { "PerftZeroDepth", true, { "--fen", "4k3/8/8/8/8/8/8/4K3 w - -", "--depth", "0" },
+            "chess3d-cli perft: --depth takes a whole number from 1 to 64, got '0'\n" },
+        BadRun { "PerftNoKing", true, { "--fen", "8/8/8/8/8/8/8/4K3 w - -", "--depth", "1" },
+            "chess3d-cli perft: bad FEN: no black king\n" }),
+    [](const auto& info) { return info.param.name; });
+
+} // namespace
