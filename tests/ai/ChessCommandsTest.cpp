@@ -53,6 +53,10 @@ struct BadRun {
     std::string err;
 };
 
+void PrintTo(const BadRun& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class BadArguments : public ::testing::TestWithParam<BadRun> { };
 
 TEST_P(BadArguments, ExitWithCodeTwoAndAMessage) {

@@ -14,6 +14,10 @@ struct ScoreCase {
     bool gameOver;
 };
 
+void PrintTo(const ScoreCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Evaluation : public ::testing::TestWithParam<ScoreCase> { };
 
 TEST_P(Evaluation, ScoresMaterialFromBlacksSide) {

@@ -13,6 +13,10 @@ struct MoveCase {
     const char* to;
 };
 
+void PrintTo(const MoveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class MoveUndo : public ::testing::TestWithParam<MoveCase> { };
 
 TEST_P(MoveUndo, UndoRestoresEverySquareFlagAndPair) {

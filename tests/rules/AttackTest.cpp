@@ -14,6 +14,10 @@ struct DangerCase {
     std::vector<std::string> texts; // logged on the rules channel, in order
 };
 
+void PrintTo(const DangerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class InDanger : public ::testing::TestWithParam<DangerCase> { };
 
 TEST_P(InDanger, FindsTheFirstAttackerAndLogsItsDirection) {
@@ -79,6 +83,10 @@ struct KingInDangerCase {
     const char* target;
     bool exposes;
 };
+
+void PrintTo(const KingInDangerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class KingInDanger : public ::testing::TestWithParam<KingInDangerCase> { };
 

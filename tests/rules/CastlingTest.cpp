@@ -17,6 +17,10 @@ struct CastlingCase {
     bool queenSide; // e1c1: king to (5, 7), rook (7, 7) → (4, 7)
 };
 
+void PrintTo(const CastlingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Castling : public ::testing::TestWithParam<CastlingCase> { };
 
 TEST_P(Castling, OfferedExactlyWhenEveryConditionHolds) {

@@ -84,6 +84,10 @@ struct BadFen {
     const char* message;
 };
 
+void PrintTo(const BadFen& c, std::ostream* os) {
+    *os << '"' << c.fen << '"';
+}
+
 class MalformedFen : public ::testing::TestWithParam<BadFen> { };
 
 TEST_P(MalformedFen, IsRejectedWithAClearMessage) {

@@ -16,6 +16,10 @@ struct TargetCase {
     const char* targets;
 };
 
+void PrintTo(const TargetCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SlidingTargets : public ::testing::TestWithParam<TargetCase> { };
 
 TEST_P(SlidingTargets, MarkExactlyTheLegalSquares) {

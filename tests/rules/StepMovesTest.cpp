@@ -13,6 +13,10 @@ struct TargetCase {
     const char* targets;
 };
 
+void PrintTo(const TargetCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class StepTargets : public ::testing::TestWithParam<TargetCase> { };
 
 TEST_P(StepTargets, MarkExactlyTheLegalSquares) {
