@@ -1,14 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ai/SearchBoard.h"
 #include "platform/engine/Component.h"
 #include "rules/BoardState.h"
-#include "rules/PieceRef.h"
-
-class Chessman;
+#include "rules/Chessman.h"
 
 // The computer opponent: on black's turn it copies the real position, installs the copy in the
 // board the rules judge, searches four plies with alpha-beta over make/unmake, puts the real
@@ -18,45 +17,62 @@ class ChessAI : public engine::Component {
 public:
     static ChessAI* Instance;
 
+    ~ChessAI() override;
+
+    // Publishes this opponent in Instance.
     void Start() override;
 
-    // Searches black's move and plays it on the board manager; returns once it has been played.
-    // When black has no legal move at all it plays and logs nothing.
+    // Searches black's move on the board manager and plays it there through MoveChessman; returns
+    // once it has been played. When black has no legal move it plays and logs nothing.
     void NPCMove();
 
-    // Fisher-Yates from the end of the list with a fresh generator, unless shuffling is off.
+    // Fisher-Yates from the end of the list with a fresh generator; nothing when shuffle is off.
     void Shuffle(std::vector<Chessman*>& list);
 
-    // The search part of NPCMove (steps 2 to 10) on any installed position, black to move: copy,
-    // shuffle, install, search, restore. Returns whether a move was chosen; the choice is then in
-    // ChosenX/ChosenY (the real piece's square) and moveX/moveY. Logs nothing.
-    bool Search(BoardState& board);
+    // A move chosen by Search, in real-board terms: the piece on (fromX, fromY) goes to (x, y).
+    struct ChosenMove {
+        int32_t fromX = -1;
+        int32_t fromY = -1;
+        int32_t x = -1;
+        int32_t y = -1;
+        PieceKind kind = PieceKind::Pawn;
+    };
+
+    // NPCMove without the playing: copies board (black to move, installed as the position the
+    // rules judge), shuffles the copy, installs it, searches, restores board. Returns the move to
+    // play, or nothing when black has no legal move. Logs nothing of its own.
+    std::optional<ChosenMove> Search(BoardState& board);
 
     // Folds one response time into the running average (whole milliseconds, truncated).
     void RecordResponseTime(int64_t elapsedMilliseconds);
 
-    // The line NPCMove logs for the chosen move: "Knight to (5, 2) 10\n".
+    // The line NPCMove logs for its choice, e.g. "Knight to (5, 2) 10\n".
     static std::string MoveLogLine(const char* className, int32_t x, int32_t y, int32_t value);
 
-    // Off: the piece list keeps the order it was copied in (x, then y), so searches repeat.
+    // When off, the piece list keeps the order it was copied in (x, then y), so searches repeat.
     bool shuffle = true;
 
     int64_t averageResponseTime = 0;
 
-    // --- What the last search found, for the command line, tests and benchmarks ---
+    // --- What the last search left, for the command line, tests and benchmarks ---
     int32_t WinningValue() const { return winningValue; }
-    int32_t MoveX() const { return moveX; }
-    int32_t MoveY() const { return moveY; }
-    // The square the chosen piece stands on, or (-1, -1) when nothing was chosen.
-    int32_t ChosenX() const { return chosenX_; }
-    int32_t ChosenY() const { return chosenY_; }
     // AlphaBeta calls in the last search.
     int64_t Nodes() const { return nodes_; }
     const SearchBoard& Board() const { return search_; }
 
 private:
-    int32_t AlphaBeta(int32_t depth, bool isMax, int32_t alpha, int32_t beta);
+    struct TriedMove {
+        Chessman* piece;
+        int32_t x;
+        int32_t y;
+    };
 
+    int32_t AlphaBeta(int32_t depth, bool isMax, int32_t alpha, int32_t beta);
+    // The first move the root tries: the first black piece of the list with a legal move, its
+    // lowest column, then its lowest row; none when black cannot move.
+    TriedMove FirstMove() const;
+
+    // The search copy: ActiveChessmans, Chessmans, EnPassant and History.
     SearchBoard search_;
     int32_t maxDepth = 0;
     Chessman* NPCSelectedChessman = nullptr;
@@ -65,12 +81,7 @@ private:
     int32_t winningValue = 0;
     int64_t totalTime = 0;
     int64_t totalRun = 0;
-
-    // The first move the root tried, played when every move scores the smallest int.
-    Chessman* firstChessman_ = nullptr;
-    int32_t firstX_ = -1;
-    int32_t firstY_ = -1;
-    int32_t chosenX_ = -1;
-    int32_t chosenY_ = -1;
+    // Played when the root records no move (every move scores the smallest int).
+    TriedMove firstTried_ { nullptr, -1, -1 };
     int64_t nodes_ = 0;
 };

@@ -1,0 +1,151 @@
+#include "ai/ChessAI.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <limits>
+#include <utility>
+
+#include "ai/Evaluation.h"
+#include "platform/engine/Random.h"
+
+ChessAI* ChessAI::Instance = nullptr;
+
+namespace {
+
+constexpr int32_t SMALLEST = std::numeric_limits<int32_t>::min();
+constexpr int32_t LARGEST = std::numeric_limits<int32_t>::max();
+
+// Room for every piece a board can hold. The search board never grows its list beyond this, so
+// each node's snapshot is a plain array on the stack.
+constexpr size_t SNAPSHOT_CAPACITY = 64;
+
+} // namespace
+
+void ChessAI::Start() {
+    Instance = this;
+}
+
+ChessAI::~ChessAI() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void ChessAI::Shuffle(std::vector<Chessman*>& list) {
+    if (!shuffle) return;
+    engine::Random random = engine::random::NewGenerator();
+    size_t n = list.size();
+    while (n > 1) {
+        const size_t k = static_cast<size_t>(random.Range(0, static_cast<int>(n) - 1));
+        --n;
+        std::swap(list[k], list[n]);
+    }
+}
+
+std::optional<ChessAI::ChosenMove> ChessAI::Search(BoardState& board) {
+    assert(BoardState::Current() == &board && "Search needs board installed as Current");
+    search_.CopyFrom(board);
+    Shuffle(search_.ActiveChessmans);
+    const SearchBoard::SavedBoard saved = search_.Install(board);
+
+    // The previous search's clones are gone, so its choice must not survive into this one.
+    NPCSelectedChessman = nullptr;
+    firstTried_ = { nullptr, -1, -1 };
+    nodes_ = 0;
+    const bool decidedAtRoot = search_.isGameOver();
+
+    maxDepth = 5;
+    winningValue = AlphaBeta(maxDepth - 1, true, SMALLEST, LARGEST);
+
+    // No move was better than the smallest int: play the first one the root tried. A decided
+    // root tries none, so find the one it would have tried first.
+    if (!NPCSelectedChessman) {
+        if (decidedAtRoot) firstTried_ = FirstMove();
+        NPCSelectedChessman = firstTried_.piece;
+        moveX = firstTried_.x;
+        moveY = firstTried_.y;
+    }
+    SearchBoard::Restore(board, saved);
+
+    if (!NPCSelectedChessman) return std::nullopt;
+    return ChosenMove { NPCSelectedChessman->currentX, NPCSelectedChessman->currentY, moveX, moveY,
+        NPCSelectedChessman->kind };
+}
+
+ChessAI::TriedMove ChessAI::FirstMove() const {
+    for (Chessman* piece : search_.ActiveChessmans) {
+        if (piece->isWhite) continue;
+        const MoveGrid moves = piece->PossibleMoves();
+        if (!moves.Any()) continue;
+        const auto [x, y] = *moves.begin();
+        return { piece, x, y };
+    }
+    return { nullptr, -1, -1 };
+}
+
+int32_t ChessAI::AlphaBeta(int32_t depth, bool isMax, int32_t alpha, int32_t beta) {
+    ++nodes_;
+    const int32_t score = search_.StaticEvaluationFunction();
+    if (depth == 0 || IsDecided(score)) return score;
+
+    const std::vector<Chessman*>& active = search_.ActiveChessmans;
+    const size_t count = active.size();
+    assert(count <= SNAPSHOT_CAPACITY && "more pieces than a board holds");
+    std::array<Chessman*, SNAPSHOT_CAPACITY> snapshot;
+    std::copy(active.begin(), active.end(), snapshot.begin());
+
+    const bool isRoot = depth == maxDepth - 1;
+    if (isMax) {
+        if (count == 0) return SMALLEST;
+        int32_t best = SMALLEST;
+        for (size_t i = 0; i < count; ++i) {
+            Chessman* piece = snapshot[i];
+            if (piece->isWhite) continue;
+            const MoveGrid moves = piece->PossibleMoves();
+            for (const auto [x, y] : moves) {
+                if (isRoot && !firstTried_.piece) firstTried_ = { piece, x, y };
+                search_.Move(piece, x, y, depth);
+                const int32_t v = AlphaBeta(depth - 1, false, alpha, beta);
+                search_.Undo(depth);
+                if (v > best) {
+                    if (isRoot) {
+                        NPCSelectedChessman = piece;
+                        moveX = x;
+                        moveY = y;
+                    }
+                    best = v;
+                }
+                alpha = std::max(alpha, best);
+                if (alpha >= beta) return best;
+            }
+        }
+        return best;
+    }
+
+    if (count == 0) return LARGEST;
+    int32_t best = LARGEST;
+    for (size_t i = 0; i < count; ++i) {
+        Chessman* piece = snapshot[i];
+        if (!piece->isWhite) continue;
+        const MoveGrid moves = piece->PossibleMoves();
+        for (const auto [x, y] : moves) {
+            search_.Move(piece, x, y, depth);
+            const int32_t v = AlphaBeta(depth - 1, true, alpha, beta);
+            search_.Undo(depth);
+            best = std::min(best, v);
+            beta = std::min(beta, best);
+            if (beta <= alpha) return best;
+        }
+    }
+    return best;
+}
+
+void ChessAI::RecordResponseTime(int64_t elapsedMilliseconds) {
+    totalTime += elapsedMilliseconds;
+    ++totalRun;
+    averageResponseTime = totalTime / totalRun;
+}
+
+std::string ChessAI::MoveLogLine(const char* className, int32_t x, int32_t y, int32_t value) {
+    return std::string(className) + " to (" + std::to_string(x) + ", " + std::to_string(y) + ") "
+        + std::to_string(value) + "\n";
+}

@@ -1,0 +1,31 @@
+// NPCMove: the search on the board manager's position and the move played through it, timed as
+// the computer's response.
+#include "ai/ChessAI.h"
+
+#include <cassert>
+
+#include "board/BoardManager.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Stopwatch.h"
+
+void ChessAI::NPCMove() {
+    engine::Stopwatch stopwatch;
+    stopwatch.Start();
+    BoardManager* board = BoardManager::Instance;
+    assert(board && "NPCMove needs the board scene: BoardManager::Instance is not set");
+
+    const std::optional<ChosenMove> chosen = Search(*board);
+    if (!chosen) return; // black cannot move: the game is already over
+
+    engine::log::Info(engine::log::Channel::Ai,
+        MoveLogLine(ClassName(chosen->kind), chosen->x, chosen->y, winningValue));
+
+    Chessman* piece = board->Chessmans->At(chosen->fromX, chosen->fromY);
+    assert(piece && !piece->isWhite && "the chosen square holds no black piece of the real board");
+    board->SelectedChessman = piece;
+    board->allowedMoves = piece->PossibleMoves();
+    board->MoveChessman(chosen->x, chosen->y);
+
+    stopwatch.Stop();
+    RecordResponseTime(stopwatch.ElapsedMilliseconds());
+}
