@@ -1,0 +1,133 @@
+#include "platform/render/Font.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <unistd.h>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+using render::Align;
+
+constexpr const char* FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// DejaVu Sans, as the programs use it (Debian's fonts-dejavu-core, installed by install-deps).
+class Text : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        auto loaded = render::Font::Load(FONT_FILE);
+        if (auto* e = std::get_if<std::string>(&loaded)) FAIL() << *e << " (is fonts-dejavu-core installed?)";
+        font_ = std::move(std::get<std::unique_ptr<render::Font>>(loaded)).release();
+    }
+    static void TearDownTestSuite() { delete font_; }
+    void SetUp() override { ASSERT_NE(font_, nullptr); }
+    static const render::Font& font() { return *font_; }
+
+private:
+    static render::Font* font_;
+};
+render::Font* Text::font_ = nullptr;
+
+TEST(Utf8, DecodesAndReplacesMalformedBytes)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::u32string expected;
+    };
+    const Case cases[] = {
+        { "ascii", "Ab1", U"Ab1" },
+        { "two bytes", "caf\xC3\xA9", U"caf\u00E9" },
+        { "three bytes", "\xE2\x82\xAC" "5", U"\u20AC5" },
+        { "four bytes", "\xF0\x9F\x99\x82", U"\U0001F642" },
+        { "lone continuation", "a\x80" "b", U"a\uFFFDb" },
+        { "truncated at the end", "a\xE2\x82", U"a\uFFFD\uFFFD" },
+        { "cut by a new start", "\xC3" "A", U"\uFFFDA" },
+        { "overlong slash", "\xC0\xAF", U"\uFFFD\uFFFD" },
+        { "surrogate", "\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD" },
+        { "past U+10FFFF", "\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD" },
+    };
+    for (const Case& c : cases) EXPECT_EQ(render::DecodeUtf8(c.bytes), c.expected) << c.name;
+}
+
+TEST_F(Text, WidthGrowsWithSizeAndKerningTightensPairs)
+{
+    auto small = render::LayoutText(font(), "Hello", 20.0f, Align::Left);
+    auto large = render::LayoutText(font(), "Hello", 40.0f, Align::Left);
+    ASSERT_EQ(small.glyphs.size(), 5u);
+    EXPECT_GT(small.width, 40.0f);
+    EXPECT_LT(small.width, 70.0f);
+    EXPECT_NEAR(large.width, 2.0f * small.width, 3.0f);
+    EXPECT_NEAR(large.metrics.ascent, 2.0f * small.metrics.ascent, 0.01f);
+
+    // DejaVu kerns "AV": the pair is narrower than its two advances.
+    auto av = render::LayoutText(font(), "AV", 100.0f, Align::Left);
+    float advances = font().Advance(font().GlyphIndex('A'), 100.0f) + font().Advance(font().GlyphIndex('V'), 100.0f);
+    EXPECT_LT(av.width, advances - 3.0f);
+}
+
+TEST_F(Text, AlignmentPlacesEachLineAroundTheReference)
+{
+    const char* text = "Play\nMain menu";
+    for (Align align : { Align::Left, Align::Center, Align::Right }) {
+        auto layout = render::LayoutText(font(), text, 30.0f, align);
+        ASSERT_EQ(layout.lineWidths.size(), 2u);
+        ASSERT_EQ(layout.glyphs.size(), 13u); // the line break is not a glyph
+        EXPECT_EQ(layout.width, std::max(layout.lineWidths[0], layout.lineWidths[1]));
+        EXPECT_NEAR(layout.height, 2.0f * layout.metrics.lineHeight, 1e-3f);
+        // First pen of each line: line 1 starts at glyph 0, line 2 at glyph 4.
+        for (auto [first, line] : { std::pair { 0, 0 }, std::pair { 4, 1 } }) {
+            float start = layout.glyphs[static_cast<size_t>(first)].x;
+            float width = layout.lineWidths[static_cast<size_t>(line)];
+            float expected = align == Align::Left ? 0.0f : align == Align::Center ? -width / 2.0f : -width;
+            EXPECT_NEAR(start, expected, 1.0f) << "line " << line;
+            EXPECT_EQ(start, std::round(start)); // whole pixels keep glyphs sharp
+        }
+        float firstBaseline = layout.glyphs[0].baseline, secondBaseline = layout.glyphs[4].baseline;
+        EXPECT_NEAR(firstBaseline, layout.metrics.ascent, 1.0f);
+        EXPECT_NEAR(secondBaseline - firstBaseline, layout.metrics.lineHeight, 1.0f);
+    }
+    auto empty = render::LayoutText(font(), "", 30.0f, Align::Center);
+    EXPECT_TRUE(empty.glyphs.empty());
+    EXPECT_EQ(empty.width, 0.0f);
+}
+
+TEST_F(Text, GlyphBitmapsSitOnTheBaseline)
+{
+    // A capital H at 100 px: about 73 px tall, standing on the baseline, ink in its bars.
+    render::GlyphBitmap h = font().Rasterize(font().GlyphIndex('H'), 100.0f);
+    EXPECT_NEAR(h.height, 73, 2);
+    EXPECT_EQ(h.offsetY + h.height, 0);
+    ASSERT_EQ(h.pixels.size(), static_cast<size_t>(h.width * h.height));
+    int inked = 0;
+    for (uint8_t p : h.pixels) inked += p > 128;
+    EXPECT_GT(inked, h.width * h.height / 4);
+    // A "g" hangs below the baseline; a space has no ink.
+    render::GlyphBitmap g = font().Rasterize(font().GlyphIndex('g'), 100.0f);
+    EXPECT_GT(g.offsetY + g.height, 10);
+    EXPECT_TRUE(font().Rasterize(font().GlyphIndex(' '), 100.0f).pixels.empty());
+    EXPECT_EQ(font().GlyphIndex(0x10FFFF), 0);
+}
+
+TEST(FontLoad, ReportsMissingAndBrokenFiles)
+{
+    auto missing = render::Font::Load("/nonexistent/NoSuchFont.ttf");
+    ASSERT_TRUE(std::holds_alternative<std::string>(missing));
+    EXPECT_NE(std::get<std::string>(missing).find("/nonexistent/NoSuchFont.ttf"), std::string::npos);
+
+    auto junk = std::filesystem::temp_directory_path() / ("chess3d-junk-font-" + std::to_string(::getpid()) + ".ttf");
+    {
+        std::ofstream out(junk, std::ios::binary);
+        out << "this is not a font at all, just some text";
+    }
+    auto broken = render::Font::Load(junk);
+    std::filesystem::remove(junk);
+    ASSERT_TRUE(std::holds_alternative<std::string>(broken));
+    EXPECT_NE(std::get<std::string>(broken).find("not a TrueType font"), std::string::npos);
+}
+
+} // namespace
