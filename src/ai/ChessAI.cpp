@@ -66,9 +66,12 @@ std::optional<ChessAI::ChosenMove> ChessAI::Search(BoardState& board) {
     }
     SearchBoard::Restore(board, saved);
 
-    if (!NPCSelectedChessman) return std::nullopt;
-    return ChosenMove { NPCSelectedChessman->currentX, NPCSelectedChessman->currentY, moveX, moveY,
-        NPCSelectedChessman->kind };
+    lastChoice_.reset();
+    if (NPCSelectedChessman) {
+        lastChoice_ = ChosenMove { NPCSelectedChessman->currentX, NPCSelectedChessman->currentY,
+            moveX, moveY, NPCSelectedChessman->kind };
+    }
+    return lastChoice_;
 }
 
 ChessAI::TriedMove ChessAI::FirstMove() const {

@@ -56,6 +56,8 @@ public:
 
     // --- What the last search left, for the command line, tests and benchmarks ---
     int32_t WinningValue() const { return winningValue; }
+    // The move the last search chose, or none when black could not move.
+    const std::optional<ChosenMove>& LastChoice() const { return lastChoice_; }
     // AlphaBeta calls in the last search.
     int64_t Nodes() const { return nodes_; }
     const SearchBoard& Board() const { return search_; }
@@ -83,5 +85,6 @@ private:
     int64_t totalRun = 0;
     // Played when the root records no move (every move scores the smallest int).
     TriedMove firstTried_ { nullptr, -1, -1 };
+    std::optional<ChosenMove> lastChoice_;
     int64_t nodes_ = 0;
 };

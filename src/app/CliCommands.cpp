@@ -4,6 +4,9 @@
 #include "app/ChessCommands.h"
 #define CHESS3D_HAVE_CHESS_COMMANDS 1
 #endif
+#ifdef CHESS3D_HAVE_AI_COMMAND
+#include "app/AiCommand.h"
+#endif
 
 namespace app {
 
@@ -12,7 +15,11 @@ std::optional<int> RunChessCommand(const std::string& command, const std::vector
 #ifdef CHESS3D_HAVE_CHESS_COMMANDS
     if (command == "moves") return RunMovesCommand(args, out, err);
     if (command == "perft") return RunPerftCommand(args, out, err);
-#else
+#endif
+#ifdef CHESS3D_HAVE_AI_COMMAND
+    if (command == "ai") return RunAiCommand(args, out, err);
+#endif
+#if !defined(CHESS3D_HAVE_CHESS_COMMANDS) && !defined(CHESS3D_HAVE_AI_COMMAND)
     (void)args, (void)out, (void)err, (void)command;
 #endif
     return std::nullopt;
