@@ -34,7 +34,8 @@ constexpr const char* USAGE = R"(usage: chess3d [options]
   --capture-dir DIR     F12 writes DIR/capture-N.png of the next frame
   --sample              show the sample scene instead of the game
   --no-vsync            do not wait for the display's refresh
-  --set key=value       a setting (e.g. --set log=info)
+  --set key=value       a setting, e.g. log=info, msaa=0 (samples), shadow_map=0 (texels; 0 is
+                        no shadows), font=FILE and bold_font=FILE (TrueType fonts of the UI)
 )";
 
 constexpr double SCRIPTED_FRAME_DELTA = 1.0 / 60.0;
@@ -99,6 +100,30 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
         options.window.fixedDelta = SCRIPTED_FRAME_DELTA;
     if (options.scenario) options.window.realInput = false;
     if (options.benchFrames) options.window.vsync = false;
+    return std::nullopt;
+}
+
+// The settings "msaa" (samples, 0 for none), "shadow_map" (texels per side, 0 for no shadows),
+// "font" and "bold_font" (TrueType files of the UI text).
+std::optional<std::string> ApplyRenderSettings(const engine::Settings& settings, host::WindowOptions& window)
+{
+    if (auto font = settings.Get("font")) window.renderer.regularFont = *font;
+    if (auto bold = settings.Get("bold_font")) window.renderer.boldFont = *bold;
+    struct Entry {
+        const char* key;
+        int* target;
+        int max;
+    };
+    for (Entry e : { Entry { "msaa", &window.samples, 16 }, Entry { "shadow_map", &window.renderer.shadowMapSize, 8192 } }) {
+        auto value = settings.Get(e.key);
+        if (!value) continue;
+        int n = -1;
+        auto [end, ec] = std::from_chars(value->data(), value->data() + value->size(), n);
+        if (ec != std::errc() || end != value->data() + value->size() || n < 0 || n > e.max)
+            return std::string("the setting ") + e.key + " takes a whole number from 0 to " + std::to_string(e.max)
+                + ", got '" + *value + "'";
+        *e.target = n;
+    }
     return std::nullopt;
 }
 
@@ -177,9 +202,14 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    if (auto e = ApplyRenderSettings(settings, options.window)) {
+        std::cerr << "chess3d: " << *e << '\n';
+        return 2;
+    }
     auto opened = host::GlfwHost::Open(options.window);
     if (auto* e = std::get_if<host::WindowError>(&opened)) {
-        std::cerr << "chess3d: " << e->message << '\n';
+        // A logged error has reached stderr through the log's sinks already (not so for scripts).
+        if (!e->logged || options.scenario) std::cerr << "chess3d: " << e->message << '\n';
         return 2;
     }
     auto& window = *std::get<std::unique_ptr<host::GlfwHost>>(opened);

@@ -25,7 +25,7 @@ namespace {
     constexpr glm::vec4 DARK_SQUARE { 0.46f, 0.31f, 0.21f, 1.0f };
     constexpr glm::vec4 FRAME_WOOD { 0.24f, 0.15f, 0.09f, 1.0f };
     constexpr glm::vec4 IVORY { 0.93f, 0.90f, 0.84f, 1.0f };
-    constexpr glm::vec4 EBONY { 0.16f, 0.16f, 0.18f, 1.0f };
+    constexpr glm::vec4 EBONY { 0.22f, 0.21f, 0.23f, 1.0f };
     constexpr glm::vec4 HIGHLIGHT { 0.95f, 0.80f, 0.15f, 0.55f };
 
     Material Surface(glm::vec4 color, float specular, float shininess)
@@ -68,16 +68,16 @@ namespace {
 
     std::shared_ptr<const Mesh> Vase()
     {
-        std::vector<ProfilePoint> p { { 0.0f, 0.0f }, { 0.30f, 0.0f }, { 0.30f, 0.05f }, { 0.22f, 0.10f } };
-        // A swelling belly and a slender neck, sampled from a smooth curve.
-        for (int i = 0; i <= 20; ++i) {
-            float t = static_cast<float>(i) / 20.0f;
-            float r = 0.17f + 0.13f * std::sin(t * glm::pi<float>() * 1.15f) - 0.05f * t;
-            p.push_back({ r, 0.14f + t * 0.86f });
+        std::vector<ProfilePoint> p { { 0.0f, 0.0f }, { 0.26f, 0.0f }, { 0.26f, 0.04f }, { 0.18f, 0.08f } };
+        // A round belly narrowing into a slender neck, sampled from a smooth curve.
+        for (int i = 0; i <= 24; ++i) {
+            float t = static_cast<float>(i) / 24.0f;
+            float belly = std::sin(std::min(t / 0.8f, 1.0f) * glm::pi<float>());
+            p.push_back({ 0.08f + 0.22f * belly + 0.03f * t, 0.10f + t * 0.80f });
         }
-        p.push_back({ 0.17f, 1.06f });
-        p.push_back({ 0.13f, 1.06f });
-        p.push_back({ 0.0f, 0.99f });
+        p.push_back({ 0.16f, 0.95f });
+        p.push_back({ 0.13f, 0.95f });
+        p.push_back({ 0.0f, 0.88f });
         return std::make_shared<const Mesh>(render::Lathe(p, { 48 }));
     }
 
@@ -104,10 +104,11 @@ namespace {
     }
 
     void AddShape(engine::Engine& e, const char* name, std::shared_ptr<const Mesh> mesh, Material material,
-        glm::vec3 position)
+        glm::vec3 position, float scale = 1.0f)
     {
         auto* o = e.CreateObject(name);
         o->localPosition = position;
+        o->localScale = glm::vec3(scale);
         o->AddComponent<engine::MeshRenderer>(std::move(mesh), material);
     }
 
@@ -164,13 +165,13 @@ namespace {
     void Build(engine::Engine& e)
     {
         auto* camera = e.CreateObject("Camera");
-        camera->AddComponent<engine::Camera>()->fieldOfView = 45.0f;
+        camera->AddComponent<engine::Camera>()->fieldOfView = 40.0f;
         camera->localPosition = { 3.5f, 9.0f, 13.5f };
-        glm::vec3 target { 3.5f, 0.0f, 3.2f };
+        glm::vec3 target { 3.5f, 0.0f, 4.6f };
         camera->localRotation = glm::quatLookAtLH(glm::normalize(target - camera->localPosition), { 0, 1, 0 });
 
         auto* sun = e.CreateObject("Sun");
-        sun->localRotation = glm::quatLookAtLH(glm::normalize(glm::vec3(0.55f, -1.0f, -0.35f)), { 0, 1, 0 });
+        sun->localRotation = glm::quatLookAtLH(glm::normalize(glm::vec3(0.75f, -1.0f, -0.45f)), { 0, 1, 0 });
         sun->AddComponent<engine::DirectionalLight>();
 
         AddShape(e, "LightSquares", BoardSquares(true), Surface(LIGHT_SQUARE, 0.10f, 24.0f), {});
@@ -179,10 +180,10 @@ namespace {
         AddShape(e, "BoardFrame", std::make_shared<const Mesh>(render::Box({ 8.8f, 0.3f, 8.8f })),
             Surface(FRAME_WOOD, 0.15f, 32.0f), { 3.5f, -0.16f, 3.5f });
 
-        AddShape(e, "SamplePawn", Pawn(), Surface(IVORY, 0.45f, 48.0f), { 2.0f, 0.0f, 5.0f });
-        AddShape(e, "SampleVase", Vase(), Surface(SampleVaseColors().front(), 0.6f, 64.0f), { 3.0f, 0.0f, 3.0f });
-        AddShape(e, "SampleTower", Tower(), Surface(EBONY, 0.5f, 40.0f), { 5.0f, 0.0f, 4.0f });
-        AddShape(e, "SampleOrb", Orb(), Surface(IVORY, 0.7f, 80.0f), { 5.0f, 0.0f, 1.0f });
+        AddShape(e, "SamplePawn", Pawn(), Surface(IVORY, 0.45f, 48.0f), { 2.0f, 0.0f, 5.0f }, 1.25f);
+        AddShape(e, "SampleVase", Vase(), Surface(SampleVaseColors().front(), 0.6f, 64.0f), { 3.0f, 0.0f, 3.0f }, 1.25f);
+        AddShape(e, "SampleTower", Tower(), Surface(EBONY, 0.5f, 40.0f), { 5.0f, 0.0f, 4.0f }, 1.25f);
+        AddShape(e, "SampleOrb", Orb(), Surface(IVORY, 0.7f, 80.0f), { 5.0f, 0.0f, 1.0f }, 1.25f);
 
         // A highlighted square: an overlay just above the board, drawn on top of it.
         Material tile;
@@ -206,26 +207,26 @@ namespace {
         title->size = { 400.0f, 60.0f };
 
         auto* panel = e.CreateObject("SamplePanel")->AddComponent<engine::UIPanel>();
-        panel->anchor = { 1.0f, 1.0f };
-        panel->pivot = { 1.0f, 1.0f };
-        panel->offset = { -32.0f, -32.0f };
+        panel->anchor = { 1.0f, 0.0f };
+        panel->pivot = { 1.0f, 0.0f };
+        panel->offset = { -32.0f, 32.0f };
         panel->size = { 360.0f, 170.0f };
         panel->cornerRadius = 16.0f;
 
         auto* text = e.CreateObject("SampleText")->AddComponent<engine::UIText>();
         text->text = "Press the button";
         text->fontSize = 26.0f;
-        text->anchor = { 1.0f, 1.0f };
+        text->anchor = { 1.0f, 0.0f };
         text->pivot = { 0.5f, 0.5f };
-        text->offset = { -212.0f, -158.0f };
+        text->offset = { -212.0f, 76.0f };
         text->size = { 340.0f, 40.0f };
 
         auto* buttonObject = e.CreateObject("SampleButton");
         auto* button = buttonObject->AddComponent<engine::UIButton>();
         button->label = "Recolour";
-        button->anchor = { 1.0f, 1.0f };
+        button->anchor = { 1.0f, 0.0f };
         button->pivot = { 0.5f, 0.5f };
-        button->offset = { -212.0f, -84.0f };
+        button->offset = { -212.0f, 150.0f };
         button->size = { 240.0f, 64.0f };
         buttonObject->AddComponent<ClickCounter>();
     }

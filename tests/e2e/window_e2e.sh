@@ -7,6 +7,7 @@
 #    checks the button's looks, the lit vase and the click's effect in those pixels.
 # 3. A scenario run against the window clicks the button through the scenario language and
 #    writes screenshots before and after, which the probe checks the same way.
+# 4. With its font missing, chess3d names the file and exits with code 2.
 # When no X server can be started the test fails and says why.
 set -uo pipefail
 
@@ -64,6 +65,12 @@ SCRIPT
 $(cat "$WORK/chess3d-scenario.log")"
     "$PROBE" click "$WORK/scenario-before.png" "$WORK/scenario-after.png" \
         || fail "the scenario run's pixels are wrong (screenshots in $WORK)"
+
+    # A missing font stops the program cleanly with a message, not a crash.
+    font_err=$("$CHESS3D" --sample --set font=/nonexistent/NoFont.ttf --screenshot "$WORK/never.png" 2>&1 >/dev/null)
+    code=$?
+    [ "$code" -eq 2 ] && [[ "$font_err" == *"cannot open font file /nonexistent/NoFont.ttf"* ]] \
+        || fail "with a missing font chess3d should exit with 2 and name the file; exit $code, said: $font_err"
     echo "window_e2e: passed"
     exit 0
 fi

@@ -102,7 +102,7 @@ std::variant<std::unique_ptr<GlfwHost>, WindowError> GlfwHost::Open(const Window
     auto renderer = render::Renderer::Create(options.renderer);
     if (auto* e = std::get_if<std::string>(&renderer)) {
         engine::log::Error(Channel::Engine, *e);
-        return WindowError { *e, false }; // the destructor closes the window
+        return WindowError { *e, false, true }; // the destructor closes the window
     }
     host->renderer_ = std::move(std::get<std::unique_ptr<render::Renderer>>(renderer));
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));

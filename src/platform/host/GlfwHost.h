@@ -40,6 +40,7 @@ struct WindowOptions {
 struct WindowError {
     std::string message;
     bool noDisplay = false;
+    bool logged = false; // already written as an error on the engine log channel
 };
 
 class GlfwHost : public FrameTarget {

@@ -52,16 +52,19 @@ const GpuMesh* MeshCache::Get(const std::shared_ptr<const engine::Mesh>& mesh)
     return &inserted->second.gpu;
 }
 
-void MeshCache::Sweep()
+size_t MeshCache::Sweep()
 {
+    size_t freed = 0;
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (it->second.source.expired()) {
             Release(it->second.gpu);
             it = entries_.erase(it);
+            ++freed;
         } else {
             ++it;
         }
     }
+    return freed;
 }
 
 } // namespace render

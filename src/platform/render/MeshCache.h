@@ -29,8 +29,8 @@ public:
 
     // The uploaded copy of `mesh` (uploading it now if needed); nullptr for an empty mesh.
     const GpuMesh* Get(const std::shared_ptr<const engine::Mesh>& mesh);
-    // Frees the copies of meshes nobody holds any more.
-    void Sweep();
+    // Frees the copies of meshes nobody holds any more; returns how many it freed.
+    size_t Sweep();
     size_t size() const { return entries_.size(); }
 
 private:

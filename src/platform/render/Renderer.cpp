@@ -39,11 +39,11 @@ std::variant<std::unique_ptr<Renderer>, std::string> Renderer::Create(const Rend
     std::unique_ptr<Renderer> r(new Renderer());
 
     auto regular = Font::Load(options.regularFont);
-    if (auto* e = std::get_if<std::string>(&regular)) return "text: " + *e;
+    if (auto* e = std::get_if<std::string>(&regular)) return "UI font: " + *e;
     std::unique_ptr<Font> bold;
     if (std::filesystem::exists(options.boldFont)) {
         auto loaded = Font::Load(options.boldFont);
-        if (auto* e = std::get_if<std::string>(&loaded)) return "text: " + *e;
+        if (auto* e = std::get_if<std::string>(&loaded)) return "UI font: " + *e;
         bold = std::move(std::get<std::unique_ptr<Font>>(loaded));
     }
 
@@ -173,23 +173,28 @@ bool Renderer::RenderShadowMap(const LightSetup& light)
     glm::vec3 up = std::abs(light.direction.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
     glm::mat4 view = glm::lookAtLH(glm::vec3(0.0f), light.direction, up);
 
+    shadowSources_.clear();
+    for (const DrawItem& item : opaque_)
+        if (!item.material->unlit) shadowSources_.push_back({ item.mesh, item.model, item.material->castShadow });
+    if (shadowMapValid_ && shadowSources_ == drawnShadowSources_ && light.direction == drawnShadowDirection_)
+        return true;
+
     // In light space a caster's shadow covers the caster's own footprint, so the casters' box
     // sets the map's extent and the receivers only extend its depth range.
     Bounds casters, all;
     bool anyCaster = false;
-    for (const DrawItem& item : opaque_) {
-        if (item.material->unlit) continue;
-        bool casts = item.material->castShadow;
-        ForEachCorner(item.mesh->bounds, view * item.model, [&](glm::vec3 p) {
+    for (const ShadowSource& source : shadowSources_) {
+        ForEachCorner(source.mesh->bounds, view * source.model, [&](glm::vec3 p) {
             all.min = glm::min(all.min, p);
             all.max = glm::max(all.max, p);
-            if (casts) {
+            if (source.casts) {
                 casters.min = glm::min(casters.min, p);
                 casters.max = glm::max(casters.max, p);
             }
         });
-        anyCaster = anyCaster || casts;
+        anyCaster = anyCaster || source.casts;
     }
+    shadowMapValid_ = false;
     if (!anyCaster) return false;
 
     float extent = std::max(casters.max.x - casters.min.x, casters.max.y - casters.min.y);
@@ -228,6 +233,9 @@ bool Renderer::RenderShadowMap(const LightSetup& light)
     glDisable(GL_POLYGON_OFFSET_FILL);
     glFrontFace(GL_CCW);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    drawnShadowSources_.swap(shadowSources_);
+    drawnShadowDirection_ = light.direction;
+    shadowMapValid_ = true;
     return true;
 }
 
@@ -309,7 +317,8 @@ void Renderer::DrawDebugLines(const engine::Engine& engine, const glm::mat4& vie
 std::optional<std::string> Renderer::Render(const engine::Engine& engine, glm::ivec2 framebuffer)
 {
     stats_ = RenderStats {};
-    if (++frames_ % SWEEP_INTERVAL == 0) meshes_.Sweep();
+    // A freed mesh's slot may be reused by a new mesh, which the shadow map must not mistake for it.
+    if (++frames_ % SWEEP_INTERVAL == 0 && meshes_.Sweep() > 0) shadowMapValid_ = false;
     framebuffer = glm::max(framebuffer, glm::ivec2(1));
     glm::vec2 screen(framebuffer);
 

@@ -37,7 +37,7 @@ struct RendererOptions {
 
 struct RenderStats {
     int meshDraws = 0;
-    int shadowDraws = 0;
+    int shadowDraws = 0; // 0 when the shadow map of the last frame was reused
     int debugLines = 0;
     size_t cachedMeshes = 0;
 };
@@ -102,6 +102,19 @@ private:
     } scene_ {};
     GLint shadowModel_ = -1, shadowLightViewProj_ = -1;
     GLint lineViewProj_ = -1;
+
+    // What the shadow map was last drawn from; while it stays the same (pieces at rest) the map
+    // is reused instead of redrawn.
+    struct ShadowSource {
+        const GpuMesh* mesh;
+        glm::mat4 model;
+        bool casts;
+        bool operator==(const ShadowSource&) const = default;
+    };
+    std::vector<ShadowSource> shadowSources_;
+    std::vector<ShadowSource> drawnShadowSources_;
+    glm::vec3 drawnShadowDirection_ { 0.0f };
+    bool shadowMapValid_ = false;
 
     int shadowSize_ = 0;
     GLuint shadowTexture_ = 0;
