@@ -13,8 +13,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -49,8 +49,7 @@ struct Options {
     bool sample = false;
 };
 
-std::optional<int> PositiveInt(const std::string& text)
-{
+std::optional<int> PositiveInt(const std::string& text) {
     int value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size() || value <= 0) return std::nullopt;
@@ -58,8 +57,7 @@ std::optional<int> PositiveInt(const std::string& text)
 }
 
 // Fills `options` from the arguments left after --set; returns an error message.
-std::optional<std::string> ParseArguments(const std::vector<std::string>& args, Options& options)
-{
+std::optional<std::string> ParseArguments(const std::vector<std::string>& args, Options& options) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&]() -> std::optional<std::string> {
@@ -77,7 +75,8 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
             if (a == "--size") {
                 int w = 0, h = 0;
                 char x = 0, extra = 0;
-                if (std::sscanf(v->c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w <= 0 || h <= 0)
+                if (std::sscanf(v->c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x'
+                    || w <= 0 || h <= 0)
                     return "--size takes WIDTHxHEIGHT, got '" + *v + "'";
                 options.window.size = { w, h };
             } else if (a == "--screenshot") {
@@ -89,8 +88,10 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
             } else {
                 auto n = PositiveInt(*v);
                 if (!n) return a + " takes a whole number of 1 or more, got '" + *v + "'";
-                if (a == "--frames") options.frames = *n;
-                else options.benchFrames = *n;
+                if (a == "--frames")
+                    options.frames = *n;
+                else
+                    options.benchFrames = *n;
             }
         } else {
             return "unknown argument '" + a + "'";
@@ -105,8 +106,8 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
 
 // The settings "msaa" (samples, 0 for none), "shadow_map" (texels per side, 0 for no shadows),
 // "font" and "bold_font" (TrueType files of the UI text).
-std::optional<std::string> ApplyRenderSettings(const engine::Settings& settings, host::WindowOptions& window)
-{
+std::optional<std::string> ApplyRenderSettings(
+    const engine::Settings& settings, host::WindowOptions& window) {
     if (auto font = settings.Get("font")) window.renderer.regularFont = *font;
     if (auto bold = settings.Get("bold_font")) window.renderer.boldFont = *bold;
     struct Entry {
@@ -114,21 +115,21 @@ std::optional<std::string> ApplyRenderSettings(const engine::Settings& settings,
         int* target;
         int max;
     };
-    for (Entry e : { Entry { "msaa", &window.samples, 16 }, Entry { "shadow_map", &window.renderer.shadowMapSize, 8192 } }) {
+    for (Entry e : { Entry { "msaa", &window.samples, 16 },
+             Entry { "shadow_map", &window.renderer.shadowMapSize, 8192 } }) {
         auto value = settings.Get(e.key);
         if (!value) continue;
         int n = -1;
         auto [end, ec] = std::from_chars(value->data(), value->data() + value->size(), n);
         if (ec != std::errc() || end != value->data() + value->size() || n < 0 || n > e.max)
-            return std::string("the setting ") + e.key + " takes a whole number from 0 to " + std::to_string(e.max)
-                + ", got '" + *value + "'";
+            return std::string("the setting ") + e.key + " takes a whole number from 0 to "
+                + std::to_string(e.max) + ", got '" + *value + "'";
         *e.target = n;
     }
     return std::nullopt;
 }
 
-std::optional<std::string> ReadFile(const std::string& path)
-{
+std::optional<std::string> ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream text;
@@ -138,8 +139,7 @@ std::optional<std::string> ReadFile(const std::string& path)
 
 // Times engine frame plus render submission (not the buffer swap, which waits for the GPU and
 // the display) and prints the figures.
-void Bench(host::GlfwHost& window, int frames)
-{
+void Bench(host::GlfwHost& window, int frames) {
     std::vector<double> ms;
     ms.reserve(static_cast<size_t>(frames));
     for (int i = 0; i < frames && !window.renderError(); ++i) {
@@ -157,24 +157,27 @@ void Bench(host::GlfwHost& window, int frames)
     mean /= static_cast<double>(ms.size());
     std::vector<double> sorted = ms;
     std::sort(sorted.begin(), sorted.end());
-    size_t p95 = std::min(sorted.size() - 1, static_cast<size_t>(std::ceil(0.95 * static_cast<double>(sorted.size()))) - 1);
+    size_t p95 = std::min(sorted.size() - 1,
+        static_cast<size_t>(std::ceil(0.95 * static_cast<double>(sorted.size()))) - 1);
     const auto& stats = window.renderer().stats();
-    std::printf("frames: %zu\nmean_ms: %.3f\np95_ms: %.3f\nmax_ms: %.3f\n", ms.size(), mean, sorted[p95], sorted.back());
-    std::printf("size: %dx%d\nsamples: %d\nmesh_draws: %d\nshadow_draws: %d\n", window.framebufferSize().x,
-        window.framebufferSize().y, window.samples(), stats.meshDraws, stats.shadowDraws);
+    std::printf("frames: %zu\nmean_ms: %.3f\np95_ms: %.3f\nmax_ms: %.3f\n", ms.size(), mean,
+        sorted[p95], sorted.back());
+    std::printf("size: %dx%d\nsamples: %d\nmesh_draws: %d\nshadow_draws: %d\n",
+        window.framebufferSize().x, window.framebufferSize().y, window.samples(), stats.meshDraws,
+        stats.shadowDraws);
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     auto& settings = engine::Settings::Global();
     auto cmd = engine::ParseCommandLine(argc, argv, settings);
     if (cmd.error) {
         std::cerr << "chess3d: " << *cmd.error << '\n';
         return 2;
     }
-    if (std::find_if(cmd.rest.begin(), cmd.rest.end(), [](auto& a) { return a == "--help" || a == "-h"; })
+    if (std::find_if(
+            cmd.rest.begin(), cmd.rest.end(), [](auto& a) { return a == "--help" || a == "-h"; })
         != cmd.rest.end()) {
         std::cout << USAGE;
         return 0;
@@ -221,8 +224,10 @@ int main(int argc, char** argv)
     int code = 0;
     if (options.scenario) {
         app::RegisterGameScenarioCommands();
-        host::RegisterScenarioCommand("screenshot", 1, 1,
-            [&window](host::ScenarioContext&, const host::ScenarioLine& line) { return window.Screenshot(line.args[0]); });
+        host::RegisterScenarioCommand(
+            "screenshot", 1, 1, [&window](host::ScenarioContext&, const host::ScenarioLine& line) {
+                return window.Screenshot(line.args[0]);
+            });
         host::ScenarioRunner runner(window, std::cout, std::cerr);
         code = runner.Run(*script);
     } else if (options.benchFrames) {

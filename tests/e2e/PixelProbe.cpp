@@ -28,46 +28,45 @@ using render::Rgba;
 
 int failures = 0;
 
-void Check(bool ok, const std::string& what)
-{
+void Check(bool ok, const std::string& what) {
     std::printf("%s: %s\n", ok ? "ok" : "FAIL", what.c_str());
     if (!ok) ++failures;
 }
 
-std::string Show(Rgba c)
-{
+std::string Show(Rgba c) {
     return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
 }
 
-Rgba ToRgba(glm::vec4 c)
-{
-    auto channel = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+Rgba ToRgba(glm::vec4 c) {
+    auto channel = [](float v) {
+        return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
     return { channel(c.x), channel(c.y), channel(c.z), 255 };
 }
 
-int MaxChannelDifference(Rgba a, Rgba b)
-{
+int MaxChannelDifference(Rgba a, Rgba b) {
     return std::max({ std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b) });
 }
 
-float Distance(Rgba a, Rgba b)
-{
+float Distance(Rgba a, Rgba b) {
     float dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
     return std::sqrt(dr * dr + dg * dg + db * db);
 }
 
-float Luma(Rgba c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+float Luma(Rgba c) {
+    return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+}
 
 // The sample scene laid out for a screen of the screenshot's size.
 class Scene {
 public:
-    explicit Scene(glm::ivec2 size) : host_(glm::vec2(size)), size_(size)
-    {
+    explicit Scene(glm::ivec2 size)
+        : host_(glm::vec2(size))
+        , size_(size) {
         host_.engine().SetBuildOrder({ scenes::SampleScene() });
         host_.engine().LoadScene(0);
     }
-    template <class T> const T& Component(const char* object) const
-    {
+    template <class T> const T& Component(const char* object) const {
         engine::GameObject* o = host_.engine().Find(object);
         const T* c = o ? o->GetComponent<T>() : nullptr;
         if (!c) {
@@ -76,18 +75,15 @@ public:
         }
         return *c;
     }
-    engine::Rect RectOf(const char* object) const
-    {
+    engine::Rect RectOf(const char* object) const {
         return Component<engine::UIElement>(object).ScreenRect(glm::vec2(size_));
     }
-    glm::ivec2 Project(glm::vec3 world) const
-    {
+    glm::ivec2 Project(glm::vec3 world) const {
         auto p = host_.engine().MainCamera()->WorldToScreenPoint(world, glm::vec2(size_));
         return p ? glm::ivec2(glm::round(*p)) : glm::ivec2(-1);
     }
     // A point on the button's face, clear of its centred label.
-    glm::ivec2 ButtonFace() const
-    {
+    glm::ivec2 ButtonFace() const {
         engine::Rect r = RectOf("SampleButton");
         return glm::ivec2(glm::round(glm::vec2(r.min.x + 0.1f * r.size().x, r.center().y)));
     }
@@ -99,8 +95,7 @@ private:
     glm::ivec2 size_;
 };
 
-std::optional<Image> Load(const std::filesystem::path& file)
-{
+std::optional<Image> Load(const std::filesystem::path& file) {
     auto read = render::ReadPng(file);
     if (auto* e = std::get_if<std::string>(&read)) {
         Check(false, *e);
@@ -109,25 +104,23 @@ std::optional<Image> Load(const std::filesystem::path& file)
     return std::get<Image>(read);
 }
 
-Rgba At(const Image& image, glm::ivec2 p)
-{
+Rgba At(const Image& image, glm::ivec2 p) {
     if (!image.Contains(p.x, p.y)) return { 0, 0, 0, 0 };
     return image.At(p.x, p.y);
 }
 
-void CheckButtonLook(const Image& shot, const Scene& scene, const char* state, glm::vec4 expected, const std::string& name)
-{
+void CheckButtonLook(const Image& shot, const Scene& scene, const char* state, glm::vec4 expected,
+    const std::string& name) {
     glm::ivec2 p = scene.ButtonFace();
     Rgba seen = At(shot, p), want = ToRgba(expected);
     Check(MaxChannelDifference(seen, want) <= 3,
-        name + ": button face at (" + std::to_string(p.x) + "," + std::to_string(p.y) + ") shows the " + state
-            + " colour " + Show(want) + ", seen " + Show(seen));
+        name + ": button face at (" + std::to_string(p.x) + "," + std::to_string(p.y)
+            + ") shows the " + state + " colour " + Show(want) + ", seen " + Show(seen));
 }
 
 // The vase stands lit on the board: at its middle the picture is neither background nor board,
 // has the vase's hue, and its two flanks differ in brightness (shading, not a flat fill).
-void CheckLitShape(const Image& shot, const Scene& scene, const std::string& name)
-{
+void CheckLitShape(const Image& shot, const Scene& scene, const std::string& name) {
     glm::vec3 vase = scene.VasePosition();
     glm::ivec2 middle = scene.Project(vase + glm::vec3(0.0f, 0.5f, 0.0f));
     glm::ivec2 left = scene.Project(vase + glm::vec3(0.16f, 0.5f, 0.0f));
@@ -138,17 +131,19 @@ void CheckLitShape(const Image& shot, const Scene& scene, const std::string& nam
     Rgba darkSquare = At(shot, scene.Project({ 4.0f, 0.0f, 4.0f }));
     Rgba background = ToRgba(scene.ClearColor());
     std::string where = " at (" + std::to_string(middle.x) + "," + std::to_string(middle.y) + ")";
-    Check(Distance(m, background) > 60.0f && Distance(m, lightSquare) > 60.0f && Distance(m, darkSquare) > 60.0f,
-        name + ": the vase" + where + " " + Show(m) + " differs from the background " + Show(background)
-            + " and the board " + Show(lightSquare) + " " + Show(darkSquare));
+    Check(Distance(m, background) > 60.0f && Distance(m, lightSquare) > 60.0f
+            && Distance(m, darkSquare) > 60.0f,
+        name + ": the vase" + where + " " + Show(m) + " differs from the background "
+            + Show(background) + " and the board " + Show(lightSquare) + " " + Show(darkSquare));
     Check(m.b > m.r + 40 && m.b > m.g + 20, name + ": the vase" + where + " is blue " + Show(m));
     Check(std::abs(Luma(l) - Luma(r)) > 15.0f,
-        name + ": the vase is shaded: its flanks " + Show(l) + " and " + Show(r) + " differ in brightness");
+        name + ": the vase is shaded: its flanks " + Show(l) + " and " + Show(r)
+            + " differ in brightness");
 }
 
 // After the click the vase has its second colour (red) and the status text has changed.
-void CheckClicked(const Image& before, const Image& after, const Scene& scene, const std::string& name)
-{
+void CheckClicked(
+    const Image& before, const Image& after, const Scene& scene, const std::string& name) {
     glm::ivec2 middle = scene.Project(scene.VasePosition() + glm::vec3(0.0f, 0.5f, 0.0f));
     Rgba m = At(after, middle);
     Check(m.r > m.b + 40 && m.r > m.g + 40, name + ": the clicked vase turned red " + Show(m));
@@ -156,13 +151,14 @@ void CheckClicked(const Image& before, const Image& after, const Scene& scene, c
     int changed = 0;
     for (int y = static_cast<int>(text.min.y); y < static_cast<int>(text.max.y); ++y)
         for (int x = static_cast<int>(text.min.x); x < static_cast<int>(text.max.x); ++x)
-            if (before.Contains(x, y) && after.Contains(x, y) && Distance(before.At(x, y), after.At(x, y)) > 60.0f)
+            if (before.Contains(x, y) && after.Contains(x, y)
+                && Distance(before.At(x, y), after.At(x, y)) > 60.0f)
                 ++changed;
-    Check(changed > 100, name + ": the status text was redrawn (" + std::to_string(changed) + " pixels changed)");
+    Check(changed > 100,
+        name + ": the status text was redrawn (" + std::to_string(changed) + " pixels changed)");
 }
 
-int Where(int width, int height)
-{
+int Where(int width, int height) {
     Scene scene({ width, height });
     glm::vec2 button = scene.RectOf("SampleButton").center();
     std::printf("BUTTON_X=%d\nBUTTON_Y=%d\nAWAY_X=%d\nAWAY_Y=%d\n", static_cast<int>(button.x),
@@ -170,8 +166,7 @@ int Where(int width, int height)
     return 0;
 }
 
-int Input(const std::filesystem::path& dir)
-{
+int Input(const std::filesystem::path& dir) {
     std::vector<Image> shots;
     for (int i = 1; i <= 4; ++i) {
         auto shot = Load(dir / ("capture-" + std::to_string(i) + ".png"));
@@ -184,16 +179,18 @@ int Input(const std::filesystem::path& dir)
             && MaxChannelDifference(ToRgba(button.hoverColor), ToRgba(button.pressedColor)) > 6,
         "the button's three looks are distinct colours");
     CheckButtonLook(shots[0], scene, "normal", button.color, "capture-1 (pointer away)");
-    CheckButtonLook(shots[1], scene, "hover", button.hoverColor, "capture-2 (pointer over the button)");
-    CheckButtonLook(shots[2], scene, "pressed", button.pressedColor, "capture-3 (button held down)");
-    CheckButtonLook(shots[3], scene, "hover", button.hoverColor, "capture-4 (released over the button)");
+    CheckButtonLook(
+        shots[1], scene, "hover", button.hoverColor, "capture-2 (pointer over the button)");
+    CheckButtonLook(
+        shots[2], scene, "pressed", button.pressedColor, "capture-3 (button held down)");
+    CheckButtonLook(
+        shots[3], scene, "hover", button.hoverColor, "capture-4 (released over the button)");
     CheckLitShape(shots[0], scene, "capture-1");
     CheckClicked(shots[0], shots[3], scene, "capture-4");
     return failures ? 1 : 0;
 }
 
-int Click(const std::filesystem::path& beforeFile, const std::filesystem::path& afterFile)
-{
+int Click(const std::filesystem::path& beforeFile, const std::filesystem::path& afterFile) {
     auto before = Load(beforeFile);
     auto after = Load(afterFile);
     if (!before || !after) return 1;
@@ -205,12 +202,13 @@ int Click(const std::filesystem::path& beforeFile, const std::filesystem::path& 
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 3 && args[0] == "where") return Where(std::atoi(args[1].c_str()), std::atoi(args[2].c_str()));
+    if (args.size() == 3 && args[0] == "where")
+        return Where(std::atoi(args[1].c_str()), std::atoi(args[2].c_str()));
     if (args.size() == 2 && args[0] == "input") return Input(args[1]);
     if (args.size() == 3 && args[0] == "click") return Click(args[1], args[2]);
-    std::fprintf(stderr, "usage: e2e_pixel_probe where W H | input DIR | click BEFORE.png AFTER.png\n");
+    std::fprintf(
+        stderr, "usage: e2e_pixel_probe where W H | input DIR | click BEFORE.png AFTER.png\n");
     return 2;
 }

@@ -7,17 +7,18 @@
 
 namespace {
 
-std::filesystem::path TempFile(const char* name)
-{
-    return std::filesystem::temp_directory_path() / (std::string("chess3d-") + std::to_string(::getpid()) + "-" + name);
+std::filesystem::path TempFile(const char* name) {
+    return std::filesystem::temp_directory_path()
+        / (std::string("chess3d-") + std::to_string(::getpid()) + "-" + name);
 }
 
-TEST(Png, RoundTripKeepsEveryPixel)
-{
+TEST(Png, RoundTripKeepsEveryPixel) {
     render::Image image(7, 5);
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
-            image.Set(x, y, { static_cast<uint8_t>(x * 36), static_cast<uint8_t>(y * 60), static_cast<uint8_t>(x ^ y), static_cast<uint8_t>(255 - x) });
+            image.Set(x, y,
+                { static_cast<uint8_t>(x * 36), static_cast<uint8_t>(y * 60),
+                    static_cast<uint8_t>(x ^ y), static_cast<uint8_t>(255 - x) });
     auto file = TempFile("roundtrip.png");
     ASSERT_EQ(render::WritePng(file, image), std::nullopt);
     auto read = render::ReadPng(file);
@@ -34,8 +35,7 @@ TEST(Png, RoundTripKeepsEveryPixel)
     EXPECT_EQ(corner.a, 249);
 }
 
-TEST(Png, FailuresNameTheFile)
-{
+TEST(Png, FailuresNameTheFile) {
     render::Image image(2, 2);
     auto noFolder = render::WritePng("/nonexistent-folder/shot.png", image);
     ASSERT_TRUE(noFolder.has_value());
@@ -44,7 +44,8 @@ TEST(Png, FailuresNameTheFile)
 
     auto missing = render::ReadPng("/nonexistent-folder/shot.png");
     ASSERT_TRUE(std::holds_alternative<std::string>(missing));
-    EXPECT_NE(std::get<std::string>(missing).find("/nonexistent-folder/shot.png"), std::string::npos);
+    EXPECT_NE(
+        std::get<std::string>(missing).find("/nonexistent-folder/shot.png"), std::string::npos);
 }
 
 } // namespace

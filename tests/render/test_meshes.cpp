@@ -20,8 +20,7 @@ constexpr float PI = glm::pi<float>();
 // The volume enclosed by a closed mesh whose triangles are counter-clockwise seen from outside in
 // the left-handed world (there, cross(b - a, c - a) points inward, hence the minus sign). A mesh
 // wound the wrong way gives a negative volume.
-float EnclosedVolume(const Mesh& m)
-{
+float EnclosedVolume(const Mesh& m) {
     float sum = 0.0f;
     for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
         glm::vec3 a = m.vertices[m.indices[i]].position, b = m.vertices[m.indices[i + 1]].position,
@@ -32,8 +31,7 @@ float EnclosedVolume(const Mesh& m)
 }
 
 // The outward face normal of a triangle, from its winding (left-handed, counter-clockwise).
-glm::vec3 FaceNormal(const Mesh& m, size_t t)
-{
+glm::vec3 FaceNormal(const Mesh& m, size_t t) {
     glm::vec3 a = m.vertices[m.indices[t]].position, b = m.vertices[m.indices[t + 1]].position,
               c = m.vertices[m.indices[t + 2]].position;
     return -glm::cross(b - a, c - a);
@@ -41,10 +39,10 @@ glm::vec3 FaceNormal(const Mesh& m, size_t t)
 
 // Every directed edge (by position, so split vertices at creases count as one) must be matched by
 // the same edge run the other way: the surface is closed and consistently wound.
-bool IsClosed(const Mesh& m)
-{
+bool IsClosed(const Mesh& m) {
     auto key = [](glm::vec3 p) {
-        return std::make_tuple(std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f));
+        return std::make_tuple(
+            std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f));
     };
     using Key = decltype(key(glm::vec3()));
     std::map<std::pair<Key, Key>, int> edges;
@@ -64,7 +62,9 @@ bool IsClosed(const Mesh& m)
 }
 
 // Area of a regular n-gon inscribed in a circle of radius r: what a lathe's cross-section is.
-float PolygonArea(float r, int n) { return 0.5f * static_cast<float>(n) * r * r * std::sin(2.0f * PI / static_cast<float>(n)); }
+float PolygonArea(float r, int n) {
+    return 0.5f * static_cast<float>(n) * r * r * std::sin(2.0f * PI / static_cast<float>(n));
+}
 
 struct LatheCase {
     std::string name;
@@ -75,10 +75,11 @@ struct LatheCase {
     bool convex;
 };
 
-void PrintTo(const LatheCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const LatheCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
-std::vector<ProfilePoint> Hemisphere(float r, int steps)
-{
+std::vector<ProfilePoint> Hemisphere(float r, int steps) {
     std::vector<ProfilePoint> p { { 0.0f, 0.0f }, { r, 0.0f } };
     for (int i = 1; i <= steps; ++i) {
         float a = PI * 0.5f * static_cast<float>(i) / static_cast<float>(steps);
@@ -89,8 +90,7 @@ std::vector<ProfilePoint> Hemisphere(float r, int steps)
 
 class LatheShapes : public testing::TestWithParam<LatheCase> { };
 
-TEST_P(LatheShapes, ClosedOutwardAndOfTheRightSize)
-{
+TEST_P(LatheShapes, ClosedOutwardAndOfTheRightSize) {
     const LatheCase& c = GetParam();
     Mesh m = render::Lathe(c.profile, { c.segments });
     ASSERT_EQ(m.indices.size(), c.triangles * 3);
@@ -105,39 +105,45 @@ TEST_P(LatheShapes, ClosedOutwardAndOfTheRightSize)
         EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
         // For a convex shape, outward means away from the middle.
         if (c.convex) {
-            EXPECT_GT(glm::dot(v.normal, v.position - center), -1e-4f) << "at " << v.position.x << "," << v.position.y;
+            EXPECT_GT(glm::dot(v.normal, v.position - center), -1e-4f)
+                << "at " << v.position.x << "," << v.position.y;
         }
     }
     // Each triangle's vertex normals agree with the side its winding shows.
     for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
         glm::vec3 face = FaceNormal(m, t);
         if (glm::length(face) < 1e-9f) continue;
-        for (size_t k = 0; k < 3; ++k) EXPECT_GT(glm::dot(face, m.vertices[m.indices[t + k]].normal), 0.0f);
+        for (size_t k = 0; k < 3; ++k)
+            EXPECT_GT(glm::dot(face, m.vertices[m.indices[t + k]].normal), 0.0f);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LatheShapes,
     testing::Values(
         // Side band (2 per slice) and two caps (1 per slice each).
-        LatheCase { "Cylinder", { { 0.5f, 0.0f }, { 0.5f, 2.0f } }, 16, 16 * 4, PolygonArea(0.5f, 16) * 2.0f, true },
+        LatheCase { "Cylinder", { { 0.5f, 0.0f }, { 0.5f, 2.0f } }, 16, 16 * 4,
+            PolygonArea(0.5f, 16) * 2.0f, true },
         // Point on the axis: the side is a fan (1 per slice), plus the bottom cap.
-        LatheCase { "Cone", { { 1.0f, 0.0f }, { 0.0f, 3.0f } }, 24, 24 * 2, PolygonArea(1.0f, 24) / 3.0f * 3.0f, true },
+        LatheCase { "Cone", { { 1.0f, 0.0f }, { 0.0f, 3.0f } }, 24, 24 * 2,
+            PolygonArea(1.0f, 24) / 3.0f * 3.0f, true },
         // Closed at both ends on the axis: no caps; bottom fan, 8 bands, top fan.
-        LatheCase { "Hemisphere", Hemisphere(1.0f, 8), 32, 32 * (1 + 2 * 7 + 1), 2.0f / 3.0f * PI * 0.985f, true },
+        LatheCase { "Hemisphere", Hemisphere(1.0f, 8), 32, 32 * (1 + 2 * 7 + 1),
+            2.0f / 3.0f * PI * 0.985f, true },
         // A stepped tower: the right-angle turns keep sharp edges.
-        LatheCase { "Steps", { { 1.0f, 0.0f }, { 1.0f, 1.0f }, { 0.5f, 1.0f }, { 0.5f, 2.0f } }, 12, 12 * 8,
-            PolygonArea(1.0f, 12) + PolygonArea(0.5f, 12), false }),
+        LatheCase { "Steps", { { 1.0f, 0.0f }, { 1.0f, 1.0f }, { 0.5f, 1.0f }, { 0.5f, 2.0f } }, 12,
+            12 * 8, PolygonArea(1.0f, 12) + PolygonArea(0.5f, 12), false }),
     [](const auto& info) { return info.param.name; });
 
-TEST(Lathe, SharpTurnsSplitNormalsGentleOnesBlend)
-{
-    const std::vector<ProfilePoint> steps { { 1.0f, 0.0f }, { 1.0f, 1.0f }, { 0.5f, 1.0f }, { 0.5f, 2.0f } };
+TEST(Lathe, SharpTurnsSplitNormalsGentleOnesBlend) {
+    const std::vector<ProfilePoint> steps { { 1.0f, 0.0f }, { 1.0f, 1.0f }, { 0.5f, 1.0f },
+        { 0.5f, 2.0f } };
     const int segments = 8;
     // Normals at the first side vertex of the ring at (1, 1), whatever rings carry that point.
     auto normalsAtCorner = [&](const Mesh& m) {
         std::vector<glm::vec3> out;
         for (const auto& v : m.vertices)
-            if (glm::distance(v.position, glm::vec3(1.0f, 1.0f, 0.0f)) < 1e-5f) out.push_back(v.normal);
+            if (glm::distance(v.position, glm::vec3(1.0f, 1.0f, 0.0f)) < 1e-5f)
+                out.push_back(v.normal);
         return out;
     };
 
@@ -156,8 +162,7 @@ TEST(Lathe, SharpTurnsSplitNormalsGentleOnesBlend)
     EXPECT_NEAR(glm::distance(blended[0], glm::normalize(glm::vec3(1, 1, 0))), 0.0f, 1e-5f);
 }
 
-TEST(Lathe, TipAndRoundedTopNormals)
-{
+TEST(Lathe, TipAndRoundedTopNormals) {
     // A cone's tip keeps each slice's slanted side normal; a dome's top faces straight up.
     Mesh cone = render::Lathe(std::vector<ProfilePoint> { { 1.0f, 0.0f }, { 0.0f, 1.0f } }, { 8 });
     Mesh dome = render::Lathe(Hemisphere(1.0f, 16), { 8 });
@@ -174,8 +179,7 @@ TEST(Lathe, TipAndRoundedTopNormals)
     EXPECT_EQ(top, 8);
 }
 
-TEST(Lathe, DegenerateInputGivesEmptyMeshes)
-{
+TEST(Lathe, DegenerateInputGivesEmptyMeshes) {
     const std::vector<ProfilePoint> line { { 1.0f, 0.0f }, { 1.0f, 1.0f } };
     const std::vector<ProfilePoint> onePoint { { 1.0f, 0.0f } };
     const std::vector<ProfilePoint> repeated { { 1.0f, 0.0f }, { 1.0f, 0.0f } };
@@ -183,14 +187,14 @@ TEST(Lathe, DegenerateInputGivesEmptyMeshes)
     EXPECT_TRUE(render::Lathe(repeated).indices.empty());
     EXPECT_TRUE(render::Lathe(line, { 2 }).indices.empty());
     // Repeated points inside a profile are dropped rather than making zero-length segments.
-    const std::vector<ProfilePoint> doubled { { 1.0f, 0.0f }, { 1.0f, 1.0f }, { 1.0f, 1.0f }, { 1.0f, 2.0f } };
+    const std::vector<ProfilePoint> doubled { { 1.0f, 0.0f }, { 1.0f, 1.0f }, { 1.0f, 1.0f },
+        { 1.0f, 2.0f } };
     Mesh m = render::Lathe(doubled, { 8 });
     EXPECT_TRUE(IsClosed(m));
     for (const auto& v : m.vertices) EXPECT_FALSE(std::isnan(v.normal.x));
 }
 
-TEST(Primitives, BoxPlaneAndDisc)
-{
+TEST(Primitives, BoxPlaneAndDisc) {
     Mesh box = render::Box({ 2.0f, 3.0f, 4.0f });
     EXPECT_EQ(box.vertices.size(), 24u);
     EXPECT_EQ(box.indices.size(), 36u);
@@ -202,7 +206,8 @@ TEST(Primitives, BoxPlaneAndDisc)
     for (size_t t = 0; t < box.indices.size(); t += 3) {
         glm::vec3 n = box.vertices[box.indices[t]].normal;
         EXPECT_GT(glm::dot(FaceNormal(box, t), n), 0.0f);
-        EXPECT_GT(glm::dot(box.vertices[box.indices[t]].position, n), 0.0f); // faces away from the centre
+        EXPECT_GT(
+            glm::dot(box.vertices[box.indices[t]].position, n), 0.0f); // faces away from the centre
     }
 
     // Flat shapes face up and are wound to show their top.
@@ -214,13 +219,13 @@ TEST(Primitives, BoxPlaneAndDisc)
             area += glm::length(face) * 0.5f;
         }
         for (const auto& v : flat.vertices) EXPECT_EQ(v.normal, glm::vec3(0, 1, 0));
-        EXPECT_TRUE(std::abs(area - 2.0f) < 1e-4f || std::abs(area - PolygonArea(1.0f, 16)) < 1e-4f) << area;
+        EXPECT_TRUE(std::abs(area - 2.0f) < 1e-4f || std::abs(area - PolygonArea(1.0f, 16)) < 1e-4f)
+            << area;
     }
     EXPECT_TRUE(render::Disc(1.0f, 2).indices.empty());
 }
 
-TEST(Transformed, MovesTurnsAndMirrorsWithoutTurningInsideOut)
-{
+TEST(Transformed, MovesTurnsAndMirrorsWithoutTurningInsideOut) {
     Mesh box = render::Box({ 1.0f, 2.0f, 3.0f });
     struct Case {
         const char* name;
@@ -246,8 +251,7 @@ TEST(Transformed, MovesTurnsAndMirrorsWithoutTurningInsideOut)
     }
 }
 
-TEST(MeshBuilder, CombinesPartsWithOffsetIndices)
-{
+TEST(MeshBuilder, CombinesPartsWithOffsetIndices) {
     Mesh box = render::Box({ 1.0f, 1.0f, 1.0f });
     Mesh cone = render::Lathe(std::vector<ProfilePoint> { { 0.5f, 0.0f }, { 0.0f, 1.0f } }, { 6 });
     render::MeshBuilder builder;
@@ -258,7 +262,8 @@ TEST(MeshBuilder, CombinesPartsWithOffsetIndices)
     for (size_t i = 0; i < cone.indices.size(); ++i) {
         uint32_t combined = m.indices[box.indices.size() + i];
         EXPECT_EQ(combined, cone.indices[i] + box.vertices.size());
-        EXPECT_EQ(m.vertices[combined].position, cone.vertices[cone.indices[i]].position + glm::vec3(0, 0.5f, 0));
+        EXPECT_EQ(m.vertices[combined].position,
+            cone.vertices[cone.indices[i]].position + glm::vec3(0, 0.5f, 0));
     }
     EXPECT_NEAR(EnclosedVolume(m), EnclosedVolume(box) + EnclosedVolume(cone), 1e-4f);
     auto shared = std::move(builder).Share();

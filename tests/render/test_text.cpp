@@ -4,9 +4,9 @@
 
 #include <cmath>
 #include <filesystem>
-#include <unistd.h>
 #include <fstream>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -17,10 +17,10 @@ constexpr const char* FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.t
 // DejaVu Sans, as the programs use it (Debian's fonts-dejavu-core, installed by install-deps).
 class Text : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         auto loaded = render::Font::Load(FONT_FILE);
-        if (auto* e = std::get_if<std::string>(&loaded)) FAIL() << *e << " (is fonts-dejavu-core installed?)";
+        if (auto* e = std::get_if<std::string>(&loaded))
+            FAIL() << *e << " (is fonts-dejavu-core installed?)";
         font_ = std::move(std::get<std::unique_ptr<render::Font>>(loaded)).release();
     }
     static void TearDownTestSuite() { delete font_; }
@@ -32,8 +32,7 @@ private:
 };
 render::Font* Text::font_ = nullptr;
 
-TEST(Utf8, DecodesAndReplacesMalformedBytes)
-{
+TEST(Utf8, DecodesAndReplacesMalformedBytes) {
     struct Case {
         const char* name;
         std::string bytes;
@@ -42,11 +41,20 @@ TEST(Utf8, DecodesAndReplacesMalformedBytes)
     const Case cases[] = {
         { "ascii", "Ab1", U"Ab1" },
         { "two bytes", "caf\xC3\xA9", U"caf\u00E9" },
-        { "three bytes", "\xE2\x82\xAC" "5", U"\u20AC5" },
+        { "three bytes",
+            "\xE2\x82\xAC"
+            "5",
+            U"\u20AC5" },
         { "four bytes", "\xF0\x9F\x99\x82", U"\U0001F642" },
-        { "lone continuation", "a\x80" "b", U"a\uFFFDb" },
+        { "lone continuation",
+            "a\x80"
+            "b",
+            U"a\uFFFDb" },
         { "truncated at the end", "a\xE2\x82", U"a\uFFFD\uFFFD" },
-        { "cut by a new start", "\xC3" "A", U"\uFFFDA" },
+        { "cut by a new start",
+            "\xC3"
+            "A",
+            U"\uFFFDA" },
         { "overlong slash", "\xC0\xAF", U"\uFFFD\uFFFD" },
         { "surrogate", "\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD" },
         { "past U+10FFFF", "\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD" },
@@ -54,8 +62,7 @@ TEST(Utf8, DecodesAndReplacesMalformedBytes)
     for (const Case& c : cases) EXPECT_EQ(render::DecodeUtf8(c.bytes), c.expected) << c.name;
 }
 
-TEST_F(Text, WidthGrowsWithSizeAndKerningTightensPairs)
-{
+TEST_F(Text, WidthGrowsWithSizeAndKerningTightensPairs) {
     auto small = render::LayoutText(font(), "Hello", 20.0f, Align::Left);
     auto large = render::LayoutText(font(), "Hello", 40.0f, Align::Left);
     ASSERT_EQ(small.glyphs.size(), 5u);
@@ -66,12 +73,12 @@ TEST_F(Text, WidthGrowsWithSizeAndKerningTightensPairs)
 
     // DejaVu kerns "AV": the pair is narrower than its two advances.
     auto av = render::LayoutText(font(), "AV", 100.0f, Align::Left);
-    float advances = font().Advance(font().GlyphIndex('A'), 100.0f) + font().Advance(font().GlyphIndex('V'), 100.0f);
+    float advances = font().Advance(font().GlyphIndex('A'), 100.0f)
+        + font().Advance(font().GlyphIndex('V'), 100.0f);
     EXPECT_LT(av.width, advances - 3.0f);
 }
 
-TEST_F(Text, AlignmentPlacesEachLineAroundTheReference)
-{
+TEST_F(Text, AlignmentPlacesEachLineAroundTheReference) {
     const char* text = "Play\nMain menu";
     for (Align align : { Align::Left, Align::Center, Align::Right }) {
         auto layout = render::LayoutText(font(), text, 30.0f, align);
@@ -83,7 +90,9 @@ TEST_F(Text, AlignmentPlacesEachLineAroundTheReference)
         for (auto [first, line] : { std::pair { 0, 0 }, std::pair { 4, 1 } }) {
             float start = layout.glyphs[static_cast<size_t>(first)].x;
             float width = layout.lineWidths[static_cast<size_t>(line)];
-            float expected = align == Align::Left ? 0.0f : align == Align::Center ? -width / 2.0f : -width;
+            float expected = align == Align::Left ? 0.0f
+                : align == Align::Center          ? -width / 2.0f
+                                                  : -width;
             EXPECT_NEAR(start, expected, 1.0f) << "line " << line;
             EXPECT_EQ(start, std::round(start)); // whole pixels keep glyphs sharp
         }
@@ -96,8 +105,7 @@ TEST_F(Text, AlignmentPlacesEachLineAroundTheReference)
     EXPECT_EQ(empty.width, 0.0f);
 }
 
-TEST_F(Text, GlyphBitmapsSitOnTheBaseline)
-{
+TEST_F(Text, GlyphBitmapsSitOnTheBaseline) {
     // A capital H at 100 px: about 73 px tall, standing on the baseline, ink in its bars.
     render::GlyphBitmap h = font().Rasterize(font().GlyphIndex('H'), 100.0f);
     EXPECT_NEAR(h.height, 73, 2);
@@ -113,13 +121,14 @@ TEST_F(Text, GlyphBitmapsSitOnTheBaseline)
     EXPECT_EQ(font().GlyphIndex(0x10FFFF), 0);
 }
 
-TEST(FontLoad, ReportsMissingAndBrokenFiles)
-{
+TEST(FontLoad, ReportsMissingAndBrokenFiles) {
     auto missing = render::Font::Load("/nonexistent/NoSuchFont.ttf");
     ASSERT_TRUE(std::holds_alternative<std::string>(missing));
-    EXPECT_NE(std::get<std::string>(missing).find("/nonexistent/NoSuchFont.ttf"), std::string::npos);
+    EXPECT_NE(
+        std::get<std::string>(missing).find("/nonexistent/NoSuchFont.ttf"), std::string::npos);
 
-    auto junk = std::filesystem::temp_directory_path() / ("chess3d-junk-font-" + std::to_string(::getpid()) + ".ttf");
+    auto junk = std::filesystem::temp_directory_path()
+        / ("chess3d-junk-font-" + std::to_string(::getpid()) + ".ttf");
     {
         std::ofstream out(junk, std::ios::binary);
         out << "this is not a font at all, just some text";

@@ -13,73 +13,73 @@ namespace host {
 
 namespace {
 
-    using engine::log::Channel;
+using engine::log::Channel;
 
-    constexpr double FIRST_FRAME_DELTA = 1.0 / 60.0;
-    // A stall (a dragged window, a debugger) must not become one giant game step.
-    constexpr double MAX_FRAME_DELTA = 0.1;
+constexpr double FIRST_FRAME_DELTA = 1.0 / 60.0;
+// A stall (a dragged window, a debugger) must not become one giant game step.
+constexpr double MAX_FRAME_DELTA = 0.1;
 
-    std::string& LastGlfwError()
-    {
-        static std::string text;
-        return text;
+std::string& LastGlfwError() {
+    static std::string text;
+    return text;
+}
+
+void OnGlfwError(int code, const char* description) {
+    LastGlfwError() = std::string(description ? description : "unknown") + " (GLFW error "
+        + std::to_string(code) + ")";
+}
+
+bool HasDisplayVariable() {
+    for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY" }) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
     }
+    return false;
+}
 
-    void OnGlfwError(int code, const char* description)
-    {
-        LastGlfwError() = std::string(description ? description : "unknown") + " (GLFW error "
-            + std::to_string(code) + ")";
-    }
+GlfwHost* HostOf(GLFWwindow* window) {
+    return static_cast<GlfwHost*>(glfwGetWindowUserPointer(window));
+}
 
-    bool HasDisplayVariable()
-    {
-        for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY" }) {
-            const char* value = std::getenv(name);
-            if (value && *value) return true;
-        }
-        return false;
-    }
-
-    GlfwHost* HostOf(GLFWwindow* window) { return static_cast<GlfwHost*>(glfwGetWindowUserPointer(window)); }
-
-    GLFWwindow* CreateWindow(const WindowOptions& o, int samples, bool egl)
-    {
-        glfwDefaultWindowHints();
-        glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
-        if (egl) glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
-        glfwWindowHint(GLFW_SAMPLES, samples);
-        glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
-        glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
-        glfwWindowHint(GLFW_COCOA_RETINA_FRAMEBUFFER, GLFW_TRUE);
-        return glfwCreateWindow(o.size.x, o.size.y, o.title.c_str(), nullptr, nullptr);
-    }
+GLFWwindow* CreateWindow(const WindowOptions& o, int samples, bool egl) {
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    if (egl) glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
+    glfwWindowHint(GLFW_SAMPLES, samples);
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+    glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+    glfwWindowHint(GLFW_COCOA_RETINA_FRAMEBUFFER, GLFW_TRUE);
+    return glfwCreateWindow(o.size.x, o.size.y, o.title.c_str(), nullptr, nullptr);
+}
 
 } // namespace
 
-int EngineKeyCode(int key)
-{
+int EngineKeyCode(int key) {
     if (key >= GLFW_KEY_A && key <= GLFW_KEY_Z) return 'A' + (key - GLFW_KEY_A);
     if (key >= GLFW_KEY_0 && key <= GLFW_KEY_9) return '0' + (key - GLFW_KEY_0);
     if (key >= GLFW_KEY_KP_0 && key <= GLFW_KEY_KP_9) return '0' + (key - GLFW_KEY_KP_0);
     switch (key) {
     case GLFW_KEY_ENTER:
-    case GLFW_KEY_KP_ENTER: return engine::keys::Enter;
-    case GLFW_KEY_SPACE: return engine::keys::Space;
-    case GLFW_KEY_ESCAPE: return engine::keys::Escape;
-    default: return 0;
+    case GLFW_KEY_KP_ENTER:
+        return engine::keys::Enter;
+    case GLFW_KEY_SPACE:
+        return engine::keys::Space;
+    case GLFW_KEY_ESCAPE:
+        return engine::keys::Escape;
+    default:
+        return 0;
     }
 }
 
 // --- Opening and closing ---
 
-std::variant<std::unique_ptr<GlfwHost>, WindowError> GlfwHost::Open(const WindowOptions& options)
-{
+std::variant<std::unique_ptr<GlfwHost>, WindowError> GlfwHost::Open(const WindowOptions& options) {
     glfwSetErrorCallback(OnGlfwError);
-    if (!HasDisplayVariable()) return WindowError { "no display available (is DISPLAY set?)", true };
-    if (!glfwInit())
-        return WindowError { "no display available (" + LastGlfwError() + ")", true };
+    if (!HasDisplayVariable())
+        return WindowError { "no display available (is DISPLAY set?)", true };
+    if (!glfwInit()) return WindowError { "no display available (" + LastGlfwError() + ")", true };
 
     std::unique_ptr<GlfwHost> host(new GlfwHost());
     host->options_ = options;
@@ -108,15 +108,14 @@ std::variant<std::unique_ptr<GlfwHost>, WindowError> GlfwHost::Open(const Window
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* device = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     engine::log::Info(Channel::Engine,
-        std::string("window: ") + (version ? version : "?") + " on " + (device ? device : "?") + ", "
-            + std::to_string(host->samples_) + "x multisampling");
+        std::string("window: ") + (version ? version : "?") + " on " + (device ? device : "?")
+            + ", " + std::to_string(host->samples_) + "x multisampling");
     host->InstallCallbacks();
     host->UpdateSizes();
     return host;
 }
 
-GlfwHost::~GlfwHost()
-{
+GlfwHost::~GlfwHost() {
     if (window_) {
         glfwMakeContextCurrent(window_);
         renderer_.reset(); // its GL objects go while the context still exists
@@ -125,11 +124,11 @@ GlfwHost::~GlfwHost()
     glfwTerminate();
 }
 
-void GlfwHost::InstallCallbacks()
-{
+void GlfwHost::InstallCallbacks() {
     glfwSetCursorPosCallback(window_, [](GLFWwindow* w, double x, double y) {
         GlfwHost* host = HostOf(w);
-        if (host->options_.realInput) host->engine_.input().QueuePointerMove(host->ToFramebuffer(x, y));
+        if (host->options_.realInput)
+            host->engine_.input().QueuePointerMove(host->ToFramebuffer(x, y));
     });
     glfwSetMouseButtonCallback(window_, [](GLFWwindow* w, int button, int action, int) {
         GlfwHost* host = HostOf(w);
@@ -154,40 +153,36 @@ void GlfwHost::InstallCallbacks()
 
 // --- The frame ---
 
-void GlfwHost::UpdateSizes()
-{
+void GlfwHost::UpdateSizes() {
     glfwGetFramebufferSize(window_, &framebuffer_.x, &framebuffer_.y);
     glfwGetWindowSize(window_, &windowSize_.x, &windowSize_.y);
     // A minimised window has no pixels; the engine keeps the last real size.
     if (framebuffer_.x > 0 && framebuffer_.y > 0) engine_.SetScreenSize(glm::vec2(framebuffer_));
 }
 
-glm::vec2 GlfwHost::ToFramebuffer(double x, double y) const
-{
+glm::vec2 GlfwHost::ToFramebuffer(double x, double y) const {
     glm::dvec2 scale(1.0);
     if (windowSize_.x > 0 && windowSize_.y > 0)
         scale = glm::dvec2(framebuffer_) / glm::dvec2(windowSize_);
     return glm::vec2(x * scale.x, y * scale.y);
 }
 
-void GlfwHost::PollInput()
-{
+void GlfwHost::PollInput() {
     glfwPollEvents();
     UpdateSizes();
 }
 
-void GlfwHost::RunEngineFrame()
-{
+void GlfwHost::RunEngineFrame() {
     double now = glfwGetTime();
-    double delta = firstFrame_ ? FIRST_FRAME_DELTA : std::clamp(now - lastTime_, 0.0, MAX_FRAME_DELTA);
+    double delta
+        = firstFrame_ ? FIRST_FRAME_DELTA : std::clamp(now - lastTime_, 0.0, MAX_FRAME_DELTA);
     if (options_.fixedDelta) delta = *options_.fixedDelta;
     lastTime_ = now;
     firstFrame_ = false;
     engine_.Frame(delta);
 }
 
-void GlfwHost::RenderFrame()
-{
+void GlfwHost::RenderFrame() {
     if (renderError_ || framebuffer_.x <= 0 || framebuffer_.y <= 0) return;
     if (auto error = renderer_->Render(engine_, framebuffer_)) {
         renderError_ = error;
@@ -201,44 +196,47 @@ void GlfwHost::RenderFrame()
     }
 }
 
-void GlfwHost::Present() { glfwSwapBuffers(window_); }
+void GlfwHost::Present() {
+    glfwSwapBuffers(window_);
+}
 
-void GlfwHost::Step()
-{
+void GlfwHost::Step() {
     PollInput();
     RunEngineFrame();
     RenderFrame();
     Present();
 }
 
-bool GlfwHost::closeRequested() const { return glfwWindowShouldClose(window_); }
+bool GlfwHost::closeRequested() const {
+    return glfwWindowShouldClose(window_);
+}
 
-int GlfwHost::Run()
-{
+int GlfwHost::Run() {
     while (!closeRequested() && !engine_.quitRequested() && !renderError_) Step();
     return renderError_ ? 2 : 0;
 }
 
 // --- Screenshots ---
 
-std::optional<std::string> GlfwHost::WriteCapture(const std::filesystem::path& file)
-{
+std::optional<std::string> GlfwHost::WriteCapture(const std::filesystem::path& file) {
     render::Image image = renderer_->ReadPixels(framebuffer_);
     std::filesystem::path partial = file;
     partial += ".partial";
     if (auto e = render::WritePng(partial, image)) return "screenshot: " + *e;
     std::error_code ec;
     std::filesystem::rename(partial, file, ec);
-    if (ec) return "screenshot: cannot move " + partial.string() + " to " + file.string() + ": " + ec.message();
+    if (ec)
+        return "screenshot: cannot move " + partial.string() + " to " + file.string() + ": "
+            + ec.message();
     engine::log::Info(Channel::Engine, "screenshot: wrote " + file.string());
     return std::nullopt;
 }
 
-std::optional<std::string> GlfwHost::Screenshot(const std::filesystem::path& file)
-{
+std::optional<std::string> GlfwHost::Screenshot(const std::filesystem::path& file) {
     if (renderError_) return *renderError_;
     UpdateSizes();
-    if (framebuffer_.x <= 0 || framebuffer_.y <= 0) return "screenshot: the window has no pixels (minimised?)";
+    if (framebuffer_.x <= 0 || framebuffer_.y <= 0)
+        return "screenshot: the window has no pixels (minimised?)";
     if (auto error = renderer_->Render(engine_, framebuffer_)) {
         renderError_ = error;
         engine::log::Error(Channel::Engine, *error);

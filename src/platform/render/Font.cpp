@@ -16,11 +16,12 @@ struct Font::State {
     float unitsLineGap = 0.0f;
 };
 
-Font::Font() : state_(std::make_unique<State>()) { }
+Font::Font()
+    : state_(std::make_unique<State>()) {
+}
 Font::~Font() = default;
 
-std::variant<std::unique_ptr<Font>, std::string> Font::Load(const std::filesystem::path& file)
-{
+std::variant<std::unique_ptr<Font>, std::string> Font::Load(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return "cannot open font file " + file.string();
     std::unique_ptr<Font> font(new Font());
@@ -38,33 +39,28 @@ std::variant<std::unique_ptr<Font>, std::string> Font::Load(const std::filesyste
     return font;
 }
 
-VerticalMetrics Font::Metrics(float pixelSize) const
-{
+VerticalMetrics Font::Metrics(float pixelSize) const {
     float scale = stbtt_ScaleForMappingEmToPixels(&state_->info, pixelSize);
     float ascent = state_->unitsAscent * scale, descent = state_->unitsDescent * scale;
     return { ascent, descent, ascent + descent + state_->unitsLineGap * scale };
 }
 
-int Font::GlyphIndex(char32_t codePoint) const
-{
+int Font::GlyphIndex(char32_t codePoint) const {
     return stbtt_FindGlyphIndex(&state_->info, static_cast<int>(codePoint));
 }
 
-float Font::Advance(int glyph, float pixelSize) const
-{
+float Font::Advance(int glyph, float pixelSize) const {
     int advance = 0, bearing = 0;
     stbtt_GetGlyphHMetrics(&state_->info, glyph, &advance, &bearing);
     return static_cast<float>(advance) * stbtt_ScaleForMappingEmToPixels(&state_->info, pixelSize);
 }
 
-float Font::Kerning(int left, int right, float pixelSize) const
-{
+float Font::Kerning(int left, int right, float pixelSize) const {
     return static_cast<float>(stbtt_GetGlyphKernAdvance(&state_->info, left, right))
         * stbtt_ScaleForMappingEmToPixels(&state_->info, pixelSize);
 }
 
-GlyphBitmap Font::Rasterize(int glyph, float pixelSize) const
-{
+GlyphBitmap Font::Rasterize(int glyph, float pixelSize) const {
     GlyphBitmap out;
     float scale = stbtt_ScaleForMappingEmToPixels(&state_->info, pixelSize);
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -80,15 +76,18 @@ GlyphBitmap Font::Rasterize(int glyph, float pixelSize) const
     return out;
 }
 
-std::u32string DecodeUtf8(std::string_view text)
-{
+std::u32string DecodeUtf8(std::string_view text) {
     std::u32string out;
     out.reserve(text.size());
     constexpr char32_t REPLACEMENT = 0xFFFD;
     size_t i = 0;
     while (i < text.size()) {
         auto byte = static_cast<unsigned char>(text[i]);
-        int length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
+        int length = byte < 0x80  ? 1
+            : (byte >> 5) == 0x6  ? 2
+            : (byte >> 4) == 0xE  ? 3
+            : (byte >> 3) == 0x1E ? 4
+                                  : 0;
         if (length == 0 || i + static_cast<size_t>(length) > text.size()) {
             out.push_back(REPLACEMENT);
             ++i;
@@ -106,7 +105,8 @@ std::u32string DecodeUtf8(std::string_view text)
         }
         // Overlong forms, surrogates and values past U+10FFFF are not characters.
         static constexpr char32_t MIN_FOR_LENGTH[] = { 0, 0, 0x80, 0x800, 0x10000 };
-        if (valid && (cp < MIN_FOR_LENGTH[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)))
+        if (valid
+            && (cp < MIN_FOR_LENGTH[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)))
             valid = false;
         if (!valid) {
             out.push_back(REPLACEMENT);
@@ -119,8 +119,7 @@ std::u32string DecodeUtf8(std::string_view text)
     return out;
 }
 
-TextLayout LayoutText(const Font& font, std::string_view text, float pixelSize, Align align)
-{
+TextLayout LayoutText(const Font& font, std::string_view text, float pixelSize, Align align) {
     TextLayout layout;
     layout.metrics = font.Metrics(pixelSize);
     const std::u32string codePoints = DecodeUtf8(text);
@@ -131,7 +130,9 @@ TextLayout LayoutText(const Font& font, std::string_view text, float pixelSize, 
     int line = 0;
     auto finishLine = [&] {
         float width = pen;
-        float shift = align == Align::Left ? 0.0f : align == Align::Center ? -std::round(width * 0.5f) : -std::round(width);
+        float shift = align == Align::Left ? 0.0f
+            : align == Align::Center       ? -std::round(width * 0.5f)
+                                           : -std::round(width);
         for (size_t g = lineStart; g < layout.glyphs.size(); ++g) layout.glyphs[g].x += shift;
         layout.lineWidths.push_back(width);
         layout.width = std::max(layout.width, width);
@@ -147,7 +148,8 @@ TextLayout LayoutText(const Font& font, std::string_view text, float pixelSize, 
         }
         int glyph = font.GlyphIndex(cp);
         if (previous >= 0) pen += font.Kerning(previous, glyph, pixelSize);
-        float baseline = std::round(layout.metrics.ascent + static_cast<float>(line) * layout.metrics.lineHeight);
+        float baseline = std::round(
+            layout.metrics.ascent + static_cast<float>(line) * layout.metrics.lineHeight);
         layout.glyphs.push_back(PlacedGlyph { glyph, std::round(pen), baseline });
         pen += font.Advance(glyph, pixelSize);
         previous = glyph;

@@ -26,7 +26,7 @@ struct GlyphBitmap {
 };
 
 struct VerticalMetrics {
-    float ascent;  // above the baseline, positive
+    float ascent; // above the baseline, positive
     float descent; // below the baseline, positive
     float lineHeight;
 };
@@ -58,14 +58,14 @@ std::u32string DecodeUtf8(std::string_view text);
 
 struct PlacedGlyph {
     int glyph;
-    float x;        // pen position relative to the block's reference point (see LayoutText)
+    float x; // pen position relative to the block's reference point (see LayoutText)
     float baseline; // baseline height below the block's top
 };
 
 struct TextLayout {
     std::vector<PlacedGlyph> glyphs;
     std::vector<float> lineWidths;
-    float width = 0.0f;  // widest line
+    float width = 0.0f; // widest line
     float height = 0.0f; // lines × line height
     VerticalMetrics metrics {};
 };

@@ -6,11 +6,10 @@
 namespace render {
 
 namespace {
-    constexpr int PADDING = 1; // keeps linear filtering from bleeding neighbours in
+constexpr int PADDING = 1; // keeps linear filtering from bleeding neighbours in
 }
 
-GlyphAtlas::GlyphAtlas()
-{
+GlyphAtlas::GlyphAtlas() {
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -22,10 +21,11 @@ GlyphAtlas::GlyphAtlas()
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, SIZE, SIZE, 0, GL_RED, GL_UNSIGNED_BYTE, zeros.data());
 }
 
-GlyphAtlas::~GlyphAtlas() { glDeleteTextures(1, &texture_); }
+GlyphAtlas::~GlyphAtlas() {
+    glDeleteTextures(1, &texture_);
+}
 
-void GlyphAtlas::Reset()
-{
+void GlyphAtlas::Reset() {
     if (beforeReset_) beforeReset_();
     glyphs_.clear();
     shelfX_ = shelfY_ = shelfHeight_ = 0;
@@ -35,8 +35,7 @@ void GlyphAtlas::Reset()
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, SIZE, SIZE, GL_RED, GL_UNSIGNED_BYTE, zeros.data());
 }
 
-const AtlasGlyph& GlyphAtlas::Get(const Font& font, int fontId, int glyph, int pixelSize)
-{
+const AtlasGlyph& GlyphAtlas::Get(const Font& font, int fontId, int glyph, int pixelSize) {
     uint64_t key = (static_cast<uint64_t>(fontId) << 48) | (static_cast<uint64_t>(pixelSize) << 32)
         | static_cast<uint32_t>(glyph);
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;

@@ -14,7 +14,7 @@ namespace render {
 struct AtlasGlyph {
     glm::vec2 uvMin, uvMax;
     glm::vec2 offset; // top-left corner relative to the pen on the baseline, pixels
-    glm::vec2 size;   // pixels; zero for blank glyphs
+    glm::vec2 size; // pixels; zero for blank glyphs
 };
 
 class GlyphAtlas {

@@ -7,33 +7,35 @@
 
 namespace render {
 
-Rgba Image::At(int x, int y) const
-{
-    const uint8_t* p = &pixels[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+Rgba Image::At(int x, int y) const {
+    const uint8_t* p
+        = &pixels[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x))
+            * 4];
     return { p[0], p[1], p[2], p[3] };
 }
 
-void Image::Set(int x, int y, Rgba c)
-{
-    uint8_t* p = &pixels[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+void Image::Set(int x, int y, Rgba c) {
+    uint8_t* p
+        = &pixels[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x))
+            * 4];
     p[0] = c.r;
     p[1] = c.g;
     p[2] = c.b;
     p[3] = c.a;
 }
 
-std::optional<std::string> WritePng(const std::filesystem::path& file, const Image& image)
-{
+std::optional<std::string> WritePng(const std::filesystem::path& file, const Image& image) {
     if (image.width <= 0 || image.height <= 0
-        || image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4)
+        || image.pixels.size()
+            != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4)
         return "cannot write " + file.string() + ": the image has no pixels";
-    if (!stbi_write_png(file.string().c_str(), image.width, image.height, 4, image.pixels.data(), image.width * 4))
+    if (!stbi_write_png(file.string().c_str(), image.width, image.height, 4, image.pixels.data(),
+            image.width * 4))
         return "cannot write " + file.string();
     return std::nullopt;
 }
 
-std::variant<Image, std::string> ReadPng(const std::filesystem::path& file)
-{
+std::variant<Image, std::string> ReadPng(const std::filesystem::path& file) {
     int w = 0, h = 0, channels = 0;
     unsigned char* data = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
     if (!data) {

@@ -21,7 +21,10 @@ struct Image {
     std::vector<uint8_t> pixels;
 
     Image() = default;
-    Image(int w, int h) : width(w), height(h), pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0) { }
+    Image(int w, int h)
+        : width(w)
+        , height(h)
+        , pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0) { }
     bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
     Rgba At(int x, int y) const;
     void Set(int x, int y, Rgba c);

@@ -14,28 +14,32 @@ namespace render {
 
 namespace {
 
-    constexpr glm::vec4 NO_CAMERA_CLEAR { 0.10f, 0.11f, 0.13f, 1.0f };
-    constexpr int SWEEP_INTERVAL = 120; // frames between sweeps of dropped meshes
+constexpr glm::vec4 NO_CAMERA_CLEAR { 0.10f, 0.11f, 0.13f, 1.0f };
+constexpr int SWEEP_INTERVAL = 120; // frames between sweeps of dropped meshes
 
-    glm::vec3 ToLinear(glm::vec3 c) { return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f)); }
+glm::vec3 ToLinear(glm::vec3 c) {
+    return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f));
+}
 
-    // The eight corners of a box, transformed.
-    template <class F> void ForEachCorner(const Bounds& b, const glm::mat4& m, F&& f)
-    {
-        for (int i = 0; i < 8; ++i) {
-            glm::vec3 p((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z);
-            f(glm::vec3(m * glm::vec4(p, 1.0f)));
-        }
+// The eight corners of a box, transformed.
+template <class F> void ForEachCorner(const Bounds& b, const glm::mat4& m, F&& f) {
+    for (int i = 0; i < 8; ++i) {
+        glm::vec3 p(
+            (i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z);
+        f(glm::vec3(m * glm::vec4(p, 1.0f)));
     }
+}
 
-    bool Translucent(const engine::Material& m) { return m.baseColor.w < 0.999f; }
+bool Translucent(const engine::Material& m) {
+    return m.baseColor.w < 0.999f;
+}
 
 } // namespace
 
 // --- Creation ---
 
-std::variant<std::unique_ptr<Renderer>, std::string> Renderer::Create(const RendererOptions& options)
-{
+std::variant<std::unique_ptr<Renderer>, std::string> Renderer::Create(
+    const RendererOptions& options) {
     std::unique_ptr<Renderer> r(new Renderer());
 
     auto regular = Font::Load(options.regularFont);
@@ -47,26 +51,45 @@ std::variant<std::unique_ptr<Renderer>, std::string> Renderer::Create(const Rend
         bold = std::move(std::get<std::unique_ptr<Font>>(loaded));
     }
 
-    auto build = [](std::string_view name, const char* vs, const char* fs, ShaderProgram& out) -> std::optional<std::string> {
+    auto build = [](std::string_view name, const char* vs, const char* fs,
+                     ShaderProgram& out) -> std::optional<std::string> {
         auto p = ShaderProgram::Create(name, vs, fs);
         if (auto* e = std::get_if<std::string>(&p)) return *e;
         out = std::move(std::get<ShaderProgram>(p));
         return std::nullopt;
     };
     ShaderProgram ui;
-    if (auto e = build("scene shader", shaders::SCENE_VERTEX, shaders::SCENE_FRAGMENT, r->sceneProgram_)) return *e;
-    if (auto e = build("shadow shader", shaders::SHADOW_VERTEX, shaders::SHADOW_FRAGMENT, r->shadowProgram_)) return *e;
-    if (auto e = build("line shader", shaders::LINE_VERTEX, shaders::LINE_FRAGMENT, r->lineProgram_)) return *e;
+    if (auto e
+        = build("scene shader", shaders::SCENE_VERTEX, shaders::SCENE_FRAGMENT, r->sceneProgram_))
+        return *e;
+    if (auto e = build(
+            "shadow shader", shaders::SHADOW_VERTEX, shaders::SHADOW_FRAGMENT, r->shadowProgram_))
+        return *e;
+    if (auto e
+        = build("line shader", shaders::LINE_VERTEX, shaders::LINE_FRAGMENT, r->lineProgram_))
+        return *e;
     if (auto e = build("UI shader", shaders::UI_VERTEX, shaders::UI_FRAGMENT, ui)) return *e;
     r->painter_ = std::make_unique<ScreenPainter>(
         std::move(ui), std::move(std::get<std::unique_ptr<Font>>(regular)), std::move(bold));
 
     const ShaderProgram& s = r->sceneProgram_;
     r->scene_ = SceneUniforms {
-        s.Uniform("uViewProj"), s.Uniform("uModel"), s.Uniform("uNormalMatrix"), s.Uniform("uLightViewProj"),
-        s.Uniform("uNormalOffset"), s.Uniform("uBaseColor"), s.Uniform("uSpecular"), s.Uniform("uShininess"),
-        s.Uniform("uUnlit"), s.Uniform("uReceiveShadow"), s.Uniform("uShadows"), s.Uniform("uCameraPos"),
-        s.Uniform("uToLight"), s.Uniform("uLightColor"), s.Uniform("uAmbient"), s.Uniform("uShadowMap"),
+        s.Uniform("uViewProj"),
+        s.Uniform("uModel"),
+        s.Uniform("uNormalMatrix"),
+        s.Uniform("uLightViewProj"),
+        s.Uniform("uNormalOffset"),
+        s.Uniform("uBaseColor"),
+        s.Uniform("uSpecular"),
+        s.Uniform("uShininess"),
+        s.Uniform("uUnlit"),
+        s.Uniform("uReceiveShadow"),
+        s.Uniform("uShadows"),
+        s.Uniform("uCameraPos"),
+        s.Uniform("uToLight"),
+        s.Uniform("uLightColor"),
+        s.Uniform("uAmbient"),
+        s.Uniform("uShadowMap"),
         s.Uniform("uShadowTexel"),
     };
     r->shadowModel_ = r->shadowProgram_.Uniform("uModel");
@@ -87,13 +110,15 @@ std::variant<std::unique_ptr<Renderer>, std::string> Renderer::Create(const Rend
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
         glGenFramebuffers(1, &r->shadowFramebuffer_);
         glBindFramebuffer(GL_FRAMEBUFFER, r->shadowFramebuffer_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, r->shadowTexture_, 0);
+        glFramebufferTexture2D(
+            GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, r->shadowTexture_, 0);
         const GLenum none = GL_NONE;
         glDrawBuffers(1, &none);
         glReadBuffer(GL_NONE);
         GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        if (status != GL_FRAMEBUFFER_COMPLETE) return "shadow map: framebuffer incomplete (" + GlErrorName(status) + ")";
+        if (status != GL_FRAMEBUFFER_COMPLETE)
+            return "shadow map: framebuffer incomplete (" + GlErrorName(status) + ")";
     }
 
     glGenVertexArrays(1, &r->lineArray_);
@@ -113,8 +138,7 @@ std::variant<std::unique_ptr<Renderer>, std::string> Renderer::Create(const Rend
     return r;
 }
 
-Renderer::~Renderer()
-{
+Renderer::~Renderer() {
     glDeleteTextures(1, &shadowTexture_);
     glDeleteFramebuffers(1, &shadowFramebuffer_);
     glDeleteVertexArrays(1, &lineArray_);
@@ -123,8 +147,7 @@ Renderer::~Renderer()
 
 // --- Gathering ---
 
-void Renderer::Gather(const engine::Engine& engine, glm::vec3 cameraPosition)
-{
+void Renderer::Gather(const engine::Engine& engine, glm::vec3 cameraPosition) {
     opaque_.clear();
     translucent_.clear();
     for (const auto& object : engine.objects()) {
@@ -135,7 +158,8 @@ void Renderer::Gather(const engine::Engine& engine, glm::vec3 cameraPosition)
             const GpuMesh* mesh = meshes_.Get(renderer->mesh);
             if (!mesh) continue;
             glm::mat4 model = object->LocalToWorld();
-            glm::vec3 center = glm::vec3(model * glm::vec4((mesh->bounds.min + mesh->bounds.max) * 0.5f, 1.0f));
+            glm::vec3 center
+                = glm::vec3(model * glm::vec4((mesh->bounds.min + mesh->bounds.max) * 0.5f, 1.0f));
             DrawItem item { mesh, &renderer->material, model, renderer->drawOrder,
                 glm::distance(center, cameraPosition), glm::determinant(glm::mat3(model)) < 0.0f };
             (Translucent(renderer->material) ? translucent_ : opaque_).push_back(item);
@@ -151,8 +175,7 @@ void Renderer::Gather(const engine::Engine& engine, glm::vec3 cameraPosition)
     });
 }
 
-Renderer::LightSetup Renderer::FindLight(const engine::Engine& engine) const
-{
+Renderer::LightSetup Renderer::FindLight(const engine::Engine& engine) const {
     for (const auto& object : engine.objects()) {
         if (object->destroyed() || !object->activeInHierarchy()) continue;
         if (auto* light = object->GetComponent<engine::DirectionalLight>()) {
@@ -167,16 +190,17 @@ Renderer::LightSetup Renderer::FindLight(const engine::Engine& engine) const
 
 // --- Shadow map ---
 
-bool Renderer::RenderShadowMap(const LightSetup& light)
-{
+bool Renderer::RenderShadowMap(const LightSetup& light) {
     if (shadowSize_ <= 0) return false;
     glm::vec3 up = std::abs(light.direction.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
     glm::mat4 view = glm::lookAtLH(glm::vec3(0.0f), light.direction, up);
 
     shadowSources_.clear();
     for (const DrawItem& item : opaque_)
-        if (!item.material->unlit) shadowSources_.push_back({ item.mesh, item.model, item.material->castShadow });
-    if (shadowMapValid_ && shadowSources_ == drawnShadowSources_ && light.direction == drawnShadowDirection_)
+        if (!item.material->unlit)
+            shadowSources_.push_back({ item.mesh, item.model, item.material->castShadow });
+    if (shadowMapValid_ && shadowSources_ == drawnShadowSources_
+        && light.direction == drawnShadowDirection_)
         return true;
 
     // In light space a caster's shadow covers the caster's own footprint, so the casters' box
@@ -201,8 +225,8 @@ bool Renderer::RenderShadowMap(const LightSetup& light)
     float margin = extent * 0.02f + 0.05f;
     float texel = (extent + 2.0f * margin) / static_cast<float>(shadowSize_);
     normalOffset_ = texel * 1.5f;
-    glm::mat4 projection = glm::orthoLH_NO(casters.min.x - margin, casters.max.x + margin, casters.min.y - margin,
-        casters.max.y + margin, casters.min.z - margin, all.max.z + margin);
+    glm::mat4 projection = glm::orthoLH_NO(casters.min.x - margin, casters.max.x + margin,
+        casters.min.y - margin, casters.max.y + margin, casters.min.z - margin, all.max.z + margin);
     lightViewProj_ = projection * view;
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
@@ -241,8 +265,7 @@ bool Renderer::RenderShadowMap(const LightSetup& light)
 
 // --- Meshes ---
 
-void Renderer::DrawItems(const std::vector<DrawItem>& items, bool translucent)
-{
+void Renderer::DrawItems(const std::vector<DrawItem>& items, bool translucent) {
     if (translucent) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -285,8 +308,7 @@ void Renderer::DrawItems(const std::vector<DrawItem>& items, bool translucent)
     glDepthMask(GL_TRUE);
 }
 
-void Renderer::DrawDebugLines(const engine::Engine& engine, const glm::mat4& viewProj)
-{
+void Renderer::DrawDebugLines(const engine::Engine& engine, const glm::mat4& viewProj) {
     const auto& lines = engine.debugLines();
     if (lines.empty()) return;
     lineVertices_.clear();
@@ -298,11 +320,11 @@ void Renderer::DrawDebugLines(const engine::Engine& engine, const glm::mat4& vie
     glBindBuffer(GL_ARRAY_BUFFER, lineBuffer_);
     if (lineVertices_.size() > lineCapacity_) {
         lineCapacity_ = std::max(lineVertices_.size(), lineCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineCapacity_ * sizeof(LineVertex)), nullptr,
-            GL_DYNAMIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineCapacity_ * sizeof(LineVertex)),
+            nullptr, GL_DYNAMIC_DRAW);
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(lineVertices_.size() * sizeof(LineVertex)),
-        lineVertices_.data());
+    glBufferSubData(GL_ARRAY_BUFFER, 0,
+        static_cast<GLsizeiptr>(lineVertices_.size() * sizeof(LineVertex)), lineVertices_.data());
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     lineProgram_.Use();
@@ -314,10 +336,10 @@ void Renderer::DrawDebugLines(const engine::Engine& engine, const glm::mat4& vie
 
 // --- The frame ---
 
-std::optional<std::string> Renderer::Render(const engine::Engine& engine, glm::ivec2 framebuffer)
-{
+std::optional<std::string> Renderer::Render(const engine::Engine& engine, glm::ivec2 framebuffer) {
     stats_ = RenderStats {};
-    // A freed mesh's slot may be reused by a new mesh, which the shadow map must not mistake for it.
+    // A freed mesh's slot may be reused by a new mesh, which the shadow map must not mistake for
+    // it.
     if (++frames_ % SWEEP_INTERVAL == 0 && meshes_.Sweep() > 0) shadowMapValid_ = false;
     framebuffer = glm::max(framebuffer, glm::ivec2(1));
     glm::vec2 screen(framebuffer);
@@ -378,16 +400,17 @@ std::optional<std::string> Renderer::Render(const engine::Engine& engine, glm::i
     stats_.cachedMeshes = meshes_.size();
 
     if (GLenum error = glGetError(); error != GL_NO_ERROR)
-        return "render: OpenGL error " + GlErrorName(error) + " in frame " + std::to_string(frames_);
+        return "render: OpenGL error " + GlErrorName(error) + " in frame "
+            + std::to_string(frames_);
     return std::nullopt;
 }
 
-Image Renderer::ReadPixels(glm::ivec2 framebuffer) const
-{
+Image Renderer::ReadPixels(glm::ivec2 framebuffer) const {
     Image bottomUp(framebuffer.x, framebuffer.y);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, framebuffer.x, framebuffer.y, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.pixels.data());
+    glReadPixels(
+        0, 0, framebuffer.x, framebuffer.y, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.pixels.data());
     Image image(framebuffer.x, framebuffer.y);
     size_t row = static_cast<size_t>(framebuffer.x) * 4;
     for (int y = 0; y < framebuffer.y; ++y) {

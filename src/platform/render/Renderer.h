@@ -46,7 +46,8 @@ class Renderer {
 public:
     // Needs a current OpenGL ES 3.0 context. Fails (with a message naming the shader and the
     // compiler's log, or the missing font file) rather than returning a half-working renderer.
-    static std::variant<std::unique_ptr<Renderer>, std::string> Create(const RendererOptions& options = {});
+    static std::variant<std::unique_ptr<Renderer>, std::string> Create(
+        const RendererOptions& options = {});
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;

@@ -6,15 +6,15 @@
 namespace render {
 
 namespace {
-    constexpr float KIND_SHAPE = 0.0f;
-    constexpr float KIND_GLYPH = 1.0f;
+constexpr float KIND_SHAPE = 0.0f;
+constexpr float KIND_GLYPH = 1.0f;
 }
 
-ScreenPainter::ScreenPainter(ShaderProgram program, std::unique_ptr<Font> regular, std::unique_ptr<Font> bold)
+ScreenPainter::ScreenPainter(
+    ShaderProgram program, std::unique_ptr<Font> regular, std::unique_ptr<Font> bold)
     : program_(std::move(program))
     , regular_(std::move(regular))
-    , bold_(std::move(bold))
-{
+    , bold_(std::move(bold)) {
     screenUniform_ = program_.Uniform("uScreen");
     program_.Use();
     glUniform1i(program_.Uniform("uAtlas"), 0);
@@ -31,8 +31,12 @@ ScreenPainter::ScreenPainter(ShaderProgram program, std::unique_ptr<Font> regula
         size_t offset;
     };
     const Attribute attributes[] = {
-        { 2, offsetof(Vertex, position) }, { 2, offsetof(Vertex, local) }, { 2, offsetof(Vertex, halfSize) },
-        { 2, offsetof(Vertex, uv) }, { 4, offsetof(Vertex, color) }, { 3, offsetof(Vertex, shape) },
+        { 2, offsetof(Vertex, position) },
+        { 2, offsetof(Vertex, local) },
+        { 2, offsetof(Vertex, halfSize) },
+        { 2, offsetof(Vertex, uv) },
+        { 4, offsetof(Vertex, color) },
+        { 3, offsetof(Vertex, shape) },
     };
     for (GLuint i = 0; i < std::size(attributes); ++i) {
         glEnableVertexAttribArray(i);
@@ -43,32 +47,32 @@ ScreenPainter::ScreenPainter(ShaderProgram program, std::unique_ptr<Font> regula
     vertices_.reserve(4096);
 }
 
-ScreenPainter::~ScreenPainter()
-{
+ScreenPainter::~ScreenPainter() {
     glDeleteVertexArrays(1, &vertexArray_);
     glDeleteBuffers(1, &vertexBuffer_);
     glDeleteBuffers(1, &indexBuffer_);
 }
 
-void ScreenPainter::Begin(glm::vec2 screen)
-{
+void ScreenPainter::Begin(glm::vec2 screen) {
     screen_ = screen;
     vertices_.clear();
 }
 
-void ScreenPainter::End() { Flush(); }
+void ScreenPainter::End() {
+    Flush();
+}
 
 void ScreenPainter::Quad(glm::vec2 min, glm::vec2 max, glm::vec2 center, glm::vec2 halfSize,
-    glm::vec2 uvMin, glm::vec2 uvMax, glm::vec4 color, glm::vec3 shape)
-{
+    glm::vec2 uvMin, glm::vec2 uvMax, glm::vec4 color, glm::vec3 shape) {
     const glm::vec2 corners[4] = { min, { max.x, min.y }, max, { min.x, max.y } };
     const glm::vec2 uvs[4] = { uvMin, { uvMax.x, uvMin.y }, uvMax, { uvMin.x, uvMax.y } };
     for (int i = 0; i < 4; ++i)
-        vertices_.push_back(Vertex { corners[i], corners[i] - center, halfSize, uvs[i], color, shape });
+        vertices_.push_back(
+            Vertex { corners[i], corners[i] - center, halfSize, uvs[i], color, shape });
 }
 
-void ScreenPainter::RoundedRect(const engine::Rect& rect, glm::vec4 color, float radius, float softness)
-{
+void ScreenPainter::RoundedRect(
+    const engine::Rect& rect, glm::vec4 color, float radius, float softness) {
     if (color.w <= 0.0f) return;
     glm::vec2 size = rect.size();
     if (size.x <= 0.0f || size.y <= 0.0f) return;
@@ -77,43 +81,46 @@ void ScreenPainter::RoundedRect(const engine::Rect& rect, glm::vec4 color, float
     float s = std::max(softness, 0.5f);
     // Grow the quad so the blurred or anti-aliased edge is not cut off.
     glm::vec2 grow(s + 1.0f);
-    Quad(rect.min - grow, rect.max + grow, rect.center(), half, {}, {}, color, { r, s, KIND_SHAPE });
+    Quad(
+        rect.min - grow, rect.max + grow, rect.center(), half, {}, {}, color, { r, s, KIND_SHAPE });
 }
 
 void ScreenPainter::Text(std::string_view text, const engine::Rect& box, float pixelSize,
-    glm::vec4 color, Align align, FontStyle style)
-{
+    glm::vec4 color, Align align, FontStyle style) {
     if (text.empty() || color.w <= 0.0f) return;
     int px = std::max(1, static_cast<int>(std::lround(pixelSize)));
     const Font& f = font(style);
     int fontId = (&f == bold_.get()) ? 1 : 0;
     TextLayout layout = LayoutText(f, text, static_cast<float>(px), align);
-    float referenceX = align == Align::Left ? box.min.x : align == Align::Right ? box.max.x : box.center().x;
+    float referenceX = align == Align::Left ? box.min.x
+        : align == Align::Right             ? box.max.x
+                                            : box.center().x;
     size_t lines = layout.lineWidths.size();
-    float blockHeight = static_cast<float>(lines - 1) * layout.metrics.lineHeight + layout.metrics.ascent
-        + layout.metrics.descent;
+    float blockHeight = static_cast<float>(lines - 1) * layout.metrics.lineHeight
+        + layout.metrics.ascent + layout.metrics.descent;
     glm::vec2 origin(std::round(referenceX), std::round(box.center().y - blockHeight * 0.5f));
     for (const PlacedGlyph& g : layout.glyphs) {
         const AtlasGlyph& a = atlas_.Get(f, fontId, g.glyph, px);
         if (a.size.x <= 0.0f) continue;
         glm::vec2 min = origin + glm::vec2(g.x, g.baseline) + a.offset;
         glm::vec2 max = min + a.size;
-        Quad(min, max, (min + max) * 0.5f, a.size * 0.5f, a.uvMin, a.uvMax, color, { 0.0f, 0.0f, KIND_GLYPH });
+        Quad(min, max, (min + max) * 0.5f, a.size * 0.5f, a.uvMin, a.uvMax, color,
+            { 0.0f, 0.0f, KIND_GLYPH });
     }
 }
 
-void ScreenPainter::Flush()
-{
+void ScreenPainter::Flush() {
     if (vertices_.empty()) return;
     size_t quads = vertices_.size() / 4;
     glBindVertexArray(vertexArray_);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     if (vertices_.size() > bufferCapacity_) {
         bufferCapacity_ = std::max(vertices_.size(), bufferCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferCapacity_ * sizeof(Vertex)), nullptr,
-            GL_DYNAMIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferCapacity_ * sizeof(Vertex)),
+            nullptr, GL_DYNAMIC_DRAW);
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+        vertices_.data());
     if (quads > indexCapacity_) {
         indexCapacity_ = std::max(quads, indexCapacity_ * 2);
         std::vector<uint32_t> indices;
@@ -122,8 +129,9 @@ void ScreenPainter::Flush()
             uint32_t b = q * 4;
             indices.insert(indices.end(), { b, b + 1, b + 2, b, b + 2, b + 3 });
         }
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
-            indices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+            static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+            GL_STATIC_DRAW);
     }
 
     glDisable(GL_DEPTH_TEST);

@@ -32,12 +32,15 @@ public:
 
     // `softness` is the edge's blur half-width in pixels: 0.5 is a crisp anti-aliased edge,
     // larger values give a soft shadow.
-    void RoundedRect(const engine::Rect& rect, glm::vec4 color, float radius, float softness = 0.5f);
+    void RoundedRect(
+        const engine::Rect& rect, glm::vec4 color, float radius, float softness = 0.5f);
     // Text in `box`: aligned horizontally as asked, centred vertically; `pixelSize` is the em size.
     void Text(std::string_view text, const engine::Rect& box, float pixelSize, glm::vec4 color,
         Align align, FontStyle style = FontStyle::Regular);
 
-    const Font& font(FontStyle style) const { return style == FontStyle::Bold && bold_ ? *bold_ : *regular_; }
+    const Font& font(FontStyle style) const {
+        return style == FontStyle::Bold && bold_ ? *bold_ : *regular_;
+    }
 
 private:
     struct Vertex {
@@ -61,7 +64,7 @@ private:
     GLuint vertexBuffer_ = 0;
     GLuint indexBuffer_ = 0;
     size_t bufferCapacity_ = 0; // vertices the GPU buffer holds
-    size_t indexCapacity_ = 0;  // quads the index buffer covers
+    size_t indexCapacity_ = 0; // quads the index buffer covers
     std::vector<Vertex> vertices_;
     glm::vec2 screen_ { 1.0f };
 };

@@ -5,16 +5,26 @@
 
 namespace render {
 
-std::string GlErrorName(GLenum error)
-{
+std::string GlErrorName(GLenum error) {
     const char* name = "unknown error";
     switch (error) {
-    case GL_INVALID_ENUM: name = "GL_INVALID_ENUM"; break;
-    case GL_INVALID_VALUE: name = "GL_INVALID_VALUE"; break;
-    case GL_INVALID_OPERATION: name = "GL_INVALID_OPERATION"; break;
-    case GL_INVALID_FRAMEBUFFER_OPERATION: name = "GL_INVALID_FRAMEBUFFER_OPERATION"; break;
-    case GL_OUT_OF_MEMORY: name = "GL_OUT_OF_MEMORY"; break;
-    default: break;
+    case GL_INVALID_ENUM:
+        name = "GL_INVALID_ENUM";
+        break;
+    case GL_INVALID_VALUE:
+        name = "GL_INVALID_VALUE";
+        break;
+    case GL_INVALID_OPERATION:
+        name = "GL_INVALID_OPERATION";
+        break;
+    case GL_INVALID_FRAMEBUFFER_OPERATION:
+        name = "GL_INVALID_FRAMEBUFFER_OPERATION";
+        break;
+    case GL_OUT_OF_MEMORY:
+        name = "GL_OUT_OF_MEMORY";
+        break;
+    default:
+        break;
     }
     char code[16];
     std::snprintf(code, sizeof code, "0x%X", error);
@@ -23,38 +33,37 @@ std::string GlErrorName(GLenum error)
 
 namespace {
 
-    std::string Trimmed(std::string log)
-    {
-        while (!log.empty() && (log.back() == '\n' || log.back() == '\0' || log.back() == ' ')) log.pop_back();
-        return log.empty() ? "no log" : log;
-    }
+std::string Trimmed(std::string log) {
+    while (!log.empty() && (log.back() == '\n' || log.back() == '\0' || log.back() == ' '))
+        log.pop_back();
+    return log.empty() ? "no log" : log;
+}
 
-    std::variant<GLuint, std::string> Compile(GLenum stage, std::string_view source)
-    {
-        GLuint shader = glCreateShader(stage);
-        if (!shader) return std::string("glCreateShader failed: ") + GlErrorName(glGetError());
-        const char* text = source.data();
-        auto length = static_cast<GLint>(source.size());
-        glShaderSource(shader, 1, &text, &length);
-        glCompileShader(shader);
-        GLint ok = GL_FALSE;
-        glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-        if (ok) return shader;
-        GLint size = 0;
-        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &size);
-        std::string log(static_cast<size_t>(size > 0 ? size : 1), '\0');
-        glGetShaderInfoLog(shader, size, nullptr, log.data());
-        glDeleteShader(shader);
-        return Trimmed(log);
-    }
+std::variant<GLuint, std::string> Compile(GLenum stage, std::string_view source) {
+    GLuint shader = glCreateShader(stage);
+    if (!shader) return std::string("glCreateShader failed: ") + GlErrorName(glGetError());
+    const char* text = source.data();
+    auto length = static_cast<GLint>(source.size());
+    glShaderSource(shader, 1, &text, &length);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok) return shader;
+    GLint size = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &size);
+    std::string log(static_cast<size_t>(size > 0 ? size : 1), '\0');
+    glGetShaderInfoLog(shader, size, nullptr, log.data());
+    glDeleteShader(shader);
+    return Trimmed(log);
+}
 
 } // namespace
 
 std::variant<ShaderProgram, std::string> ShaderProgram::Create(
-    std::string_view name, std::string_view vertexSource, std::string_view fragmentSource)
-{
+    std::string_view name, std::string_view vertexSource, std::string_view fragmentSource) {
     auto vertex = Compile(GL_VERTEX_SHADER, vertexSource);
-    if (auto* e = std::get_if<std::string>(&vertex)) return std::string(name) + ": vertex stage: " + *e;
+    if (auto* e = std::get_if<std::string>(&vertex))
+        return std::string(name) + ": vertex stage: " + *e;
     auto fragment = Compile(GL_FRAGMENT_SHADER, fragmentSource);
     if (auto* e = std::get_if<std::string>(&fragment)) {
         glDeleteShader(std::get<GLuint>(vertex));
@@ -79,8 +88,7 @@ std::variant<ShaderProgram, std::string> ShaderProgram::Create(
     return ShaderProgram(program);
 }
 
-ShaderProgram& ShaderProgram::operator=(ShaderProgram&& other) noexcept
-{
+ShaderProgram& ShaderProgram::operator=(ShaderProgram&& other) noexcept {
     if (this != &other) {
         if (id_) glDeleteProgram(id_);
         id_ = other.id_;
@@ -89,8 +97,7 @@ ShaderProgram& ShaderProgram::operator=(ShaderProgram&& other) noexcept
     return *this;
 }
 
-ShaderProgram::~ShaderProgram()
-{
+ShaderProgram::~ShaderProgram() {
     if (id_) glDeleteProgram(id_);
 }
 

@@ -16,7 +16,10 @@ public:
         std::string_view name, std::string_view vertexSource, std::string_view fragmentSource);
 
     ShaderProgram() = default;
-    ShaderProgram(ShaderProgram&& other) noexcept : id_(other.id_) { other.id_ = 0; }
+    ShaderProgram(ShaderProgram&& other) noexcept
+        : id_(other.id_) {
+        other.id_ = 0;
+    }
     ShaderProgram& operator=(ShaderProgram&& other) noexcept;
     ShaderProgram(const ShaderProgram&) = delete;
     ShaderProgram& operator=(const ShaderProgram&) = delete;
@@ -28,7 +31,8 @@ public:
     void Use() const { glUseProgram(id_); }
 
 private:
-    explicit ShaderProgram(GLuint id) : id_(id) { }
+    explicit ShaderProgram(GLuint id)
+        : id_(id) { }
     GLuint id_ = 0;
 };
 
