@@ -7,6 +7,7 @@
 #ifdef CHESS3D_HAVE_AI_COMMAND
 #include "app/AiCommand.h"
 #endif
+#include "board/BoardCommands.h"
 
 namespace app {
 
@@ -25,6 +26,6 @@ std::optional<int> RunChessCommand(const std::string& command, const std::vector
     return std::nullopt;
 }
 
-void RegisterGameScenarioCommands() { }
+void RegisterGameScenarioCommands() { board::RegisterScenarioCommands(); }
 
 } // namespace app

@@ -1,0 +1,12 @@
+#include "ads/AdmobBanner.h"
+
+#include "platform/engine/Settings.h"
+
+void AdmobBanner::Awake() {
+    _instance = this;
+    _adUnitId = engine::Settings::Global().GetOr("ad_unit_banner", "");
+}
+
+void AdmobBanner::DestroyAd() {
+    if (_bannerView) _bannerView.reset();
+}

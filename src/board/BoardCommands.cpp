@@ -1,0 +1,65 @@
+#include "board/BoardCommands.h"
+
+#include "board/BoardManager.h"
+#include "highlights/BoardHighlights.h"
+#include "platform/host/Scenario.h"
+
+namespace board {
+
+namespace {
+
+constexpr const char* NO_BOARD = "no board manager in the active scene (load the board scene "
+                                 "with `scene 2` and run a frame first)";
+
+} // namespace
+
+std::string TilesText() {
+    const BoardHighlights* highlights = BoardHighlights::Instance;
+    std::string text;
+    if (highlights) {
+        for (BoardHighlights::TileKind kind : BoardHighlights::TILE_KINDS) {
+            std::string squares;
+            for (int x = 0; x < 8; ++x) {
+                for (int y = 0; y < 8; ++y) {
+                    if (highlights->IsShown(kind, x, y))
+                        squares += ' ' + std::to_string(x) + ',' + std::to_string(y);
+                }
+            }
+            if (squares.empty()) continue;
+            if (!text.empty()) text += ' ';
+            text += BoardHighlights::KindName(kind) + squares;
+        }
+    }
+    return text.empty() ? "none" : text;
+}
+
+void RegisterScenarioCommands() {
+    host::RegisterScenarioCommand("fen", 1, -1,
+        [](host::ScenarioContext&, const host::ScenarioLine& line) -> std::optional<std::string> {
+            BoardManager* board = BoardManager::Instance;
+            if (!board) return "fen: " + std::string(NO_BOARD);
+            if (auto error = board->LoadFen(line.rest)) return "fen: " + *error;
+            return std::nullopt;
+        });
+    host::RegisterScenarioCommand("expect-fen", 1, -1,
+        [](host::ScenarioContext&, const host::ScenarioLine& line) -> std::optional<std::string> {
+            BoardManager* board = BoardManager::Instance;
+            if (!board) return "expect-fen: " + std::string(NO_BOARD);
+            const std::string fen = board->Fen();
+            if (fen != line.rest) return "expected the fen \"" + line.rest + "\", got \"" + fen + "\"";
+            return std::nullopt;
+        });
+    host::RegisterScenarioCommand("expect-tiles", 1, -1,
+        [](host::ScenarioContext&, const host::ScenarioLine& line) -> std::optional<std::string> {
+            const std::string tiles = TilesText();
+            if (tiles != line.rest)
+                return "expected the tiles \"" + line.rest + "\", got \"" + tiles + "\"";
+            return std::nullopt;
+        });
+    host::RegisterShowTopic("fen", [](host::ScenarioContext&) -> std::string {
+        return BoardManager::Instance ? BoardManager::Instance->Fen() : "(no board)";
+    });
+    host::RegisterShowTopic("tiles", [](host::ScenarioContext&) { return TilesText(); });
+}
+
+} // namespace board

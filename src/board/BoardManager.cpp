@@ -1,0 +1,404 @@
+#include "board/BoardManager.h"
+
+#include "ads/AdmobBanner.h"
+#include "ads/AdmobInterstitial.h"
+#include "ai/ChessAI.h"
+#include "highlights/BoardHighlights.h"
+#include "platform/engine/KeyValueStore.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Physics.h"
+#include "rules/Fen.h"
+#include "rules/Position.h"
+#include "ui/GameOver.h"
+
+#include <algorithm>
+#include <cassert>
+#include <charconv>
+#include <cstdlib>
+#include <memory>
+
+using engine::log::Channel;
+
+namespace {
+
+constexpr const char* FIRST_TIME_KEY = "FirstTime";
+constexpr double AD_ROUTINE_WAIT = 4.0;
+const glm::vec4 DEBUG_LINE_COLOR { 1.0f, 1.0f, 1.0f, 0.35f };
+
+// The shortest text that reads back as the same double, in plain decimals where that is no
+// longer than the exponent form: 1.234 stays "1.234", 2.5 "2.5", 3.0 "3".
+std::string GeneralDecimal(double value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+// The starting position's back ranks, column 0 to 7, as template indices.
+constexpr int32_t WHITE_BACK_RANK[8] = { 0, 1, 2, 3, 4, 2, 1, 0 };
+constexpr int32_t BLACK_BACK_RANK[8] = { 6, 7, 8, 9, 10, 8, 7, 6 };
+
+// The world point at the centre of square (x, y), where a piece on it stands.
+glm::vec3 SquareCentre(int32_t x, int32_t y) {
+    return { static_cast<float>(x), 0.0f, static_cast<float>(y) };
+}
+
+} // namespace
+
+BoardManager::~BoardManager() {
+    if (Instance == this) Instance = nullptr;
+}
+
+int32_t BoardManager::PrefabIndex(PieceKind kind, bool white) {
+    int32_t index = 0;
+    switch (kind) {
+    case PieceKind::Rook:
+        index = 0;
+        break;
+    case PieceKind::Knight:
+        index = 1;
+        break;
+    case PieceKind::Bishup:
+        index = 2;
+        break;
+    case PieceKind::King:
+        index = 3;
+        break;
+    case PieceKind::Queen:
+        index = 4;
+        break;
+    case PieceKind::Pawn:
+        index = 5;
+        break;
+    }
+    return white ? index : index + 6;
+}
+
+// --- Set-up ---
+
+void BoardManager::Start() {
+    Instance = this;
+    BoardState::SetCurrent(this);
+    cam = gameObject()->engine().FindFirst<engine::Camera>();
+    ActiveChessmans.clear();
+    Chessmans = std::make_shared<BoardGrid>();
+    EnPassant = std::make_shared<std::array<int32_t, 2>>(std::array<int32_t, 2> { -1, -1 });
+    SpawnAllChessmans();
+
+    // "FirstTime" counts board-scene starts, so the interstitial gate (which opens above 2)
+    // stays shut for a player's first two games.
+    auto& store = engine::KeyValueStore::Default();
+    store.SetInt(FIRST_TIME_KEY, store.GetInt(FIRST_TIME_KEY, 0) + 1);
+}
+
+Chessman* BoardManager::SpawnChessman(int32_t index, glm::vec3 position) {
+    assert(index >= 0 && index < static_cast<int32_t>(ChessmanPrefabs.size())
+        && "SpawnChessman: no such template; the board scene fills all 12 ChessmanPrefabs");
+    const engine::Template& prefab = ChessmanPrefabs[static_cast<size_t>(index)];
+    engine::GameObject* object = gameObject()->engine().Instantiate(prefab, position, prefab.rotation);
+    object->SetParent(gameObject());
+    ActiveChessmans.emplace_back(object);
+
+    const auto x = static_cast<int32_t>(position.x);
+    const auto y = static_cast<int32_t>(position.z);
+    Chessman* piece = object->GetComponent<Chessman>();
+    assert(piece && "SpawnChessman: the template carries no Chessman");
+    Chessmans->Set(x, y, piece);
+    piece->SetPosition(x, y);
+    return piece;
+}
+
+void BoardManager::SpawnAllChessmans() {
+    for (int32_t x = 0; x < 8; ++x) SpawnChessman(WHITE_BACK_RANK[x], SquareCentre(x, 7));
+    for (int32_t x = 0; x < 8; ++x) SpawnChessman(5, SquareCentre(x, 6));
+    for (int32_t x = 0; x < 8; ++x) SpawnChessman(BLACK_BACK_RANK[x], SquareCentre(x, 0));
+    for (int32_t x = 0; x < 8; ++x) SpawnChessman(11, SquareCentre(x, 1));
+
+    const BoardGrid& grid = *Chessmans;
+    WhiteKing = grid.At(3, 7);
+    BlackKing = grid.At(3, 0);
+    WhiteRook1 = grid.At(0, 7);
+    WhiteRook2 = grid.At(7, 7);
+    BlackRook1 = grid.At(0, 0);
+    BlackRook2 = grid.At(7, 0);
+}
+
+void BoardManager::RemoveChessman(Chessman* piece) {
+    piece->isRemoved = true;
+    if (BoardGrid::OnBoard(piece->currentX, piece->currentY)
+        && Chessmans->At(piece->currentX, piece->currentY) == piece) {
+        Chessmans->Set(piece->currentX, piece->currentY, nullptr);
+    }
+    engine::GameObject* object = piece->gameObject();
+    std::erase_if(ActiveChessmans,
+        [object](const engine::Weak<engine::GameObject>& entry) { return entry.get() == object; });
+    if (object) object->engine().Destroy(object);
+}
+
+void BoardManager::RemoveAllChessmans() {
+    for (const auto& entry : ActiveChessmans) {
+        engine::GameObject* object = entry.get();
+        if (!object) continue;
+        if (Chessman* piece = object->GetComponent<Chessman>()) piece->isRemoved = true;
+        object->engine().Destroy(object);
+    }
+    ActiveChessmans.clear();
+    Chessmans->Clear();
+}
+
+// --- The frame ---
+
+void BoardManager::Update() {
+    UpdateSelection();
+    DrawChessBoard();
+    if (!isWhiteTurn) {
+        // No opponent in the scene (a test of white's half, say): black's turn simply waits.
+        if (ChessAI::Instance) ChessAI::Instance->NPCMove();
+        return;
+    }
+    if (!gameObject()->engine().input().PrimaryPressed()) return;
+    if (!BoardGrid::OnBoard(selectionX, selectionY)) return;
+    if (!SelectedChessman)
+        SelectChessman();
+    else
+        MoveChessman(selectionX, selectionY);
+}
+
+void BoardManager::UpdateSelection() {
+    selectionX = -1;
+    selectionY = -1;
+    engine::Camera* camera = cam.get();
+    if (!camera) return;
+    engine::Engine& engine = gameObject()->engine();
+    const engine::Ray ray
+        = camera->ScreenPointToRay(engine.input().pointerPosition(), engine.screenSize());
+    const auto hit = engine::Raycast(engine, ray, PICK_DISTANCE, "ChessPlane");
+    if (!hit) return;
+    selectionX = static_cast<int32_t>(hit->point.x + TILE_OFFSET);
+    selectionY = static_cast<int32_t>(hit->point.z + TILE_OFFSET);
+}
+
+void BoardManager::DrawChessBoard() {
+    engine::Engine& engine = gameObject()->engine();
+    for (int i = 0; i <= 8; ++i) {
+        const float edge = static_cast<float>(i) - TILE_OFFSET;
+        engine.DrawLine({ -0.5f, 0.0f, edge }, { 7.5f, 0.0f, edge }, DEBUG_LINE_COLOR);
+        engine.DrawLine({ edge, 0.0f, -0.5f }, { edge, 0.0f, 7.5f }, DEBUG_LINE_COLOR);
+    }
+    if (BoardGrid::OnBoard(selectionX, selectionY)) {
+        const auto sx = static_cast<float>(selectionX);
+        const auto sy = static_cast<float>(selectionY);
+        engine.DrawLine({ sx - 0.5f, 0.0f, sy - 0.5f }, { sx + 0.5f, 0.0f, sy + 0.5f },
+            DEBUG_LINE_COLOR);
+        engine.DrawLine({ sx - 0.5f, 0.0f, sy + 0.5f }, { sx + 0.5f, 0.0f, sy - 0.5f },
+            DEBUG_LINE_COLOR);
+    }
+    StartAdRoutine();
+}
+
+void BoardManager::SelectChessman() {
+    Chessman* piece = Chessmans->At(selectionX, selectionY);
+    if (!piece) return;
+    if (piece->isWhite != isWhiteTurn) return;
+    SelectedChessman = piece;
+    BoardHighlights* highlights = BoardHighlights::Instance;
+    if (highlights) highlights->SetTileYellow(selectionX, selectionY);
+    allowedMoves = piece->PossibleMoves();
+    if (highlights) highlights->HighlightPossibleMoves(*allowedMoves, isWhiteTurn);
+}
+
+// --- Move execution ---
+
+void BoardManager::MoveChessman(int32_t x, int32_t y) {
+    Chessman* s = SelectedChessman.get();
+    if (s && allowedMoves && allowedMoves->At(x, y)) {
+        const bool capture = Chessmans->At(x, y) != nullptr;
+        const bool pawnMove = s->kind == PieceKind::Pawn;
+
+        // Ordinary capture; the square itself is overwritten below.
+        if (Chessman* victim = Chessmans->At(x, y)) RemoveChessman(victim);
+
+        // En passant: the pawn that made the double step stands one row behind the target as
+        // seen from the mover.
+        std::array<int32_t, 2>& enPassant = *EnPassant;
+        if (enPassant[0] == x && enPassant[1] == y && s->kind == PieceKind::Pawn) {
+            const int32_t passedY = isWhiteTurn ? y + 1 : y - 1;
+            if (BoardGrid::OnBoard(x, passedY)) {
+                if (Chessman* passed = Chessmans->At(x, passedY)) RemoveChessman(passed);
+            }
+        }
+        enPassant = { -1, -1 };
+
+        if (s->kind == PieceKind::Pawn && (y == 0 || y == 7)) {
+            RemoveChessman(s);
+            s = y == 0 ? SpawnChessman(WHITE_QUEEN, SquareCentre(x, 0))
+                       : SpawnChessman(BLACK_QUEEN, SquareCentre(x, 7));
+            SelectedChessman = s;
+        }
+
+        if (s->kind == PieceKind::Pawn) {
+            if (y == 3 && s->currentY == 1)
+                enPassant = { x, 2 };
+            else if (y == 4 && s->currentY == 6)
+                enPassant = { x, 5 };
+        }
+
+        if (s->kind == PieceKind::King && std::abs(x - s->currentX) == 2) {
+            const int32_t from = x > s->currentX ? x + 2 : x - 1;
+            const int32_t to = x > s->currentX ? x - 1 : x + 1;
+            Chessman* rook = BoardGrid::OnBoard(from, y) && BoardGrid::OnBoard(to, y)
+                ? Chessmans->At(from, y)
+                : nullptr;
+            if (rook) {
+                Chessmans->Set(to, y, rook);
+                Chessmans->Set(from, y, nullptr);
+                rook->SetPosition(to, y);
+                if (engine::GameObject* object = rook->gameObject())
+                    object->SetPosition(SquareCentre(to, y));
+                rook->isMoved = true;
+            }
+        }
+
+        Chessmans->Set(s->currentX, s->currentY, nullptr);
+        Chessmans->Set(x, y, s);
+        s->SetPosition(x, y);
+        if (engine::GameObject* object = s->gameObject()) object->SetPosition(SquareCentre(x, y));
+        s->isMoved = true;
+
+        halfmoveClock = capture || pawnMove ? 0 : halfmoveClock + 1;
+        if (!isWhiteTurn) ++fullmoveNumber;
+        isWhiteTurn = !isWhiteTurn;
+    }
+
+    SelectedChessman = nullptr;
+    if (BoardHighlights::Instance) BoardHighlights::Instance->DisableAllHighlights();
+    MarkCheck();
+    isCheckmate();
+}
+
+void BoardManager::MarkCheck() {
+    Chessman* king = (isWhiteTurn ? WhiteKing : BlackKing).get();
+    if (king && king->InDanger() && BoardHighlights::Instance)
+        BoardHighlights::Instance->SetTileCheck(king->currentX, king->currentY);
+}
+
+// --- End of game ---
+
+void BoardManager::isCheckmate() {
+    bool canMove = false;
+    for (const auto& entry : ActiveChessmans) {
+        engine::GameObject* object = entry.get();
+        Chessman* piece = object ? object->GetComponent<Chessman>() : nullptr;
+        if (!piece || piece->isRemoved || piece->isWhite != isWhiteTurn) continue;
+        // Every piece is asked, also after a move has been found.
+        if (piece->PossibleMoves().Any()) canMove = true;
+    }
+    if (canMove) return;
+
+    if (BoardHighlights::Instance) BoardHighlights::Instance->HighlightCheckmate(isWhiteTurn);
+    engine::log::Info(Channel::Board, "CheckMate");
+    // Without an opponent in the scene no response time was ever measured.
+    const int64_t average = ChessAI::Instance ? ChessAI::Instance->averageResponseTime : 0;
+    engine::log::Info(Channel::Board,
+        "Average Response Time of computer (in seconds): "
+            + GeneralDecimal(static_cast<double>(average) / 1000.0));
+    if (GameOver::Instance) GameOver::Instance->GameOverMenu();
+}
+
+void BoardManager::EndGame() {
+    engine::log::Info(Channel::Board, isWhiteTurn ? "Black team wins" : "White team wins");
+    RemoveAllChessmans();
+    isWhiteTurn = true;
+    halfmoveClock = 0;
+    fullmoveNumber = 1;
+    if (BoardHighlights::Instance) BoardHighlights::Instance->DisableAllHighlights();
+    SpawnAllChessmans();
+}
+
+void BoardManager::ExitGame() { gameObject()->engine().Quit(); }
+
+// --- The ad routine ---
+
+// A new routine would begin in every frame, and while the clock stands still (pause, game over)
+// none of them can finish, so they would pile up without bound. Routines that begin at the same
+// instant of game time all wake in the same frame and, after the first has removed the banner,
+// find nothing left to do: one waiting routine per instant does the same work. In a frame that
+// adds none, the first step still runs here.
+void BoardManager::StartAdRoutine() {
+    engine::Engine& engine = gameObject()->engine();
+    const double now = engine.time();
+    if (adRoutineStartedAt_ && *adRoutineStartedAt_ == now) {
+        InterstitialGate();
+        return;
+    }
+    adRoutineStartedAt_ = now;
+    engine.StartRoutine(this, IEDestoryAd());
+}
+
+engine::Routine BoardManager::IEDestoryAd() {
+    InterstitialGate();
+    co_await engine::WaitForSeconds(AD_ROUTINE_WAIT);
+    AdmobBanner* banner = AdmobBanner::_instance.get();
+    if (banner && banner->_bannerView) banner->DestroyAd();
+}
+
+void BoardManager::InterstitialGate() {
+    auto& store = engine::KeyValueStore::Default();
+    if (store.GetInt(FIRST_TIME_KEY, 0) <= 2) return;
+    if (AdmobInterstitial* interstitial = AdmobInterstitial::_instance.get())
+        interstitial->ShowInterstitialAd();
+    store.SetInt(FIRST_TIME_KEY, store.GetInt(FIRST_TIME_KEY, 0) + 1);
+}
+
+// --- FEN ---
+
+std::optional<std::string> BoardManager::LoadFen(std::string_view fen) {
+    std::variant<FenPosition, FenError> parsed = ParseFen(fen);
+    if (auto* error = std::get_if<FenError>(&parsed)) return error->message;
+    const FenPosition& position = std::get<FenPosition>(parsed);
+    {
+        // The free-standing position judges what the text alone cannot: whether the side that is
+        // not to move stands in check. It installs itself for the rules only while it lives.
+        Position::Result check = Position::FromFen(position);
+        if (auto* error = std::get_if<FenError>(&check)) return error->message;
+    }
+
+    RemoveAllChessmans();
+    for (const FenPiece& piece : position.pieces) {
+        Chessman* spawned
+            = SpawnChessman(PrefabIndex(piece.kind, piece.white), SquareCentre(piece.x, piece.y));
+        spawned->isMoved = piece.isMoved;
+    }
+    EnPassant = std::make_shared<std::array<int32_t, 2>>(position.enPassant);
+
+    const BoardGrid& grid = *Chessmans;
+    auto pieceOf = [&](int x, int y, PieceKind kind, bool white) -> Chessman* {
+        Chessman* piece = grid.At(x, y);
+        return piece && piece->kind == kind && piece->isWhite == white ? piece : nullptr;
+    };
+    WhiteKing = nullptr;
+    BlackKing = nullptr;
+    for (int x = 0; x < 8; ++x) {
+        for (int y = 0; y < 8; ++y) {
+            if (Chessman* king = pieceOf(x, y, PieceKind::King, true)) WhiteKing = king;
+            if (Chessman* king = pieceOf(x, y, PieceKind::King, false)) BlackKing = king;
+        }
+    }
+    WhiteRook1 = pieceOf(0, 7, PieceKind::Rook, true);
+    WhiteRook2 = pieceOf(7, 7, PieceKind::Rook, true);
+    BlackRook1 = pieceOf(0, 0, PieceKind::Rook, false);
+    BlackRook2 = pieceOf(7, 0, PieceKind::Rook, false);
+
+    isWhiteTurn = position.whiteToMove;
+    halfmoveClock = position.halfmove;
+    fullmoveNumber = position.fullmove;
+    SelectedChessman = nullptr;
+    allowedMoves.reset();
+    if (BoardHighlights::Instance) BoardHighlights::Instance->DisableAllHighlights();
+    // Between moves the board shows the check tile of the side to move; so does a new position.
+    MarkCheck();
+    return std::nullopt;
+}
+
+std::string BoardManager::Fen() const {
+    return ToFen(*this, isWhiteTurn, halfmoveClock, fullmoveNumber);
+}

@@ -1,0 +1,118 @@
+#pragma once
+// The board manager: the one component that owns the game in progress. It holds the real
+// position (the grid, the live pieces' scene objects, the king and rook references and the en
+// passant pair, all in the BoardState it installs for the rules), the side to move and the
+// selection; turns presses on the board into selections and moves; executes the moves of both
+// sides; and ends the game when the side to move cannot move.
+//
+// Steps, in the engine's order:
+//   Start()   scene start: publishes Instance, installs the board for the rules, finds the
+//             camera, spawns the 32 pieces and counts the board-scene start in "FirstTime".
+//   Update()  every frame: the square under the pointer, the debug lines and a new ad routine,
+//             then white's press (select or move) or, on black's turn, the computer's move.
+#include "platform/engine/Camera.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Routine.h"
+#include "rules/BoardState.h"
+#include "rules/MoveGrid.h"
+
+#include <array>
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class BoardManager : public engine::Component, public BoardState {
+public:
+    // Square (x, y) is centred on world (x, 0, y) and spans half a square either side.
+    static constexpr float TILE_SIZE = 1.0f;
+    static constexpr float TILE_OFFSET = 0.5f;
+    // Pointer rays reach this far; the board camera must stay closer to the picking plane.
+    static constexpr float PICK_DISTANCE = 25.0f;
+    static constexpr int32_t WHITE_QUEEN = 4; // template of a white pawn's promotion
+    static constexpr int32_t BLACK_QUEEN = 10;
+    static constexpr int32_t PREFAB_COUNT = 12;
+
+    // The live board manager; none outside the board scene.
+    static inline BoardManager* Instance = nullptr;
+
+    BoardManager() = default;
+    ~BoardManager() override;
+
+    // The twelve piece templates, filled by the scene: rook, knight, bishop, king, queen, pawn,
+    // white at 0..5 and black at 6..11, each carrying its Chessman with isWhite preset.
+    std::vector<engine::Template> ChessmanPrefabs;
+    // The piece picked for moving; reads as none once that piece is removed.
+    PieceRef SelectedChessman;
+    // The move grid of the selected piece, as last computed.
+    std::optional<MoveGrid> allowedMoves;
+    // Side to move: true = white (the human), false = black (the computer).
+    bool isWhiteTurn = true;
+
+    void Start() override;
+    void Update() override;
+
+    // Plays SelectedChessman to (x, y) when allowedMoves allows it (captures, en passant,
+    // promotion, the en passant target, castling), then in every case drops the selection, hides
+    // the tiles, marks the king in check and runs the end-of-game test.
+    void MoveChessman(int32_t x, int32_t y);
+    // Clears the board after a finished game and sets up a fresh starting position.
+    void EndGame();
+    // Asks the platform to quit; bound to an interface button by the scene, called by no code.
+    void ExitGame();
+
+    // Creates a piece from ChessmanPrefabs[index] at a world position; the square is the
+    // position's x and z truncated toward zero. Returns the new piece. Public for the FEN import
+    // path and for tests; during play only promotion creates pieces.
+    Chessman* SpawnChessman(int32_t index, glm::vec3 position);
+
+    // --- FEN ---
+    // Replaces the live position with the one a FEN describes, spawning every piece from its
+    // template. A malformed FEN, or one whose side not to move stands in check, returns what is
+    // wrong and changes nothing.
+    std::optional<std::string> LoadFen(std::string_view fen);
+    // The live position as FEN, with the halfmove clock and fullmove number kept since set-up.
+    std::string Fen() const;
+
+    // --- Read-only views (tests, scenario commands) ---
+    // The scene objects of the live pieces, in creation order.
+    const std::vector<engine::Weak<engine::GameObject>>& GetActiveChessmans() const {
+        return ActiveChessmans;
+    }
+    // The square under the pointer, (-1, -1) when none; not clamped to the board.
+    std::array<int32_t, 2> Selection() const { return { selectionX, selectionY }; }
+
+    // The template index of a piece kind and colour.
+    static int32_t PrefabIndex(PieceKind kind, bool white);
+
+private:
+    void UpdateSelection();
+    void DrawChessBoard();
+    void SelectChessman();
+    void SpawnAllChessmans();
+    void isCheckmate();
+    // A new, not yet started instance of the ad routine.
+    engine::Routine IEDestoryAd();
+    // The ad routine's first step: the interstitial gate on "FirstTime".
+    void InterstitialGate();
+    // Starts this frame's ad routine (see DrawChessBoard for the de-duplication).
+    void StartAdRoutine();
+    // Takes a live piece off the board: marks it removed, empties its square, drops its scene
+    // object from ActiveChessmans and destroys that object.
+    void RemoveChessman(Chessman* piece);
+    void RemoveAllChessmans();
+    // The check tile on the king of the side to move, if that king is attacked.
+    void MarkCheck();
+
+    engine::Weak<engine::Camera> cam;
+    std::vector<engine::Weak<engine::GameObject>> ActiveChessmans;
+    int32_t selectionX = -1;
+    int32_t selectionY = -1;
+    // FEN counters; the rules ignore them.
+    int32_t halfmoveClock = 0;
+    int32_t fullmoveNumber = 1;
+    // Game time at which the newest waiting ad routine began.
+    std::optional<double> adRoutineStartedAt_;
+};

@@ -1,0 +1,231 @@
+#include "highlights/BoardHighlights.h"
+
+#include "board/BoardManager.h"
+#include "platform/engine/Log.h"
+#include "rules/Chessman.h"
+
+#include <cassert>
+#include <cstdlib>
+#include <utility>
+
+using engine::log::Channel;
+
+namespace {
+
+// Which colour of king a direction's neighbour square looks for an enemy pawn for: white pawns
+// move toward row 0, so they attack the square one row lower; black pawns one row higher.
+enum class PawnRule : uint8_t { None, WhiteKing, BlackKing };
+
+// The eight directions of the attack test, in its order: the single neighbour square (an enemy
+// king, or a pawn where the rule applies), then the ray for the direction's sliders.
+struct Direction {
+    int dx;
+    int dy;
+    PawnRule pawn;
+    bool diagonal;
+    const char* message;
+};
+
+constexpr Direction DIRECTIONS[8] = {
+    { 0, -1, PawnRule::None, false, "Threat from Rook/Queen Down" },
+    { 1, 0, PawnRule::None, false, "Threat from Rook/Queen Right" },
+    { -1, 0, PawnRule::None, false, "Threat from Rook/Queen Left" },
+    { 0, 1, PawnRule::None, false, "Threat from Rook/Queen Up" },
+    { 1, -1, PawnRule::WhiteKing, true, "Threat from Bishup/Queen LR Down" },
+    { 1, 1, PawnRule::BlackKing, true, "Threat from Bishup/Queen LR Up" },
+    { -1, -1, PawnRule::WhiteKing, true, "Threat from Bishup/Queen RL Down" },
+    { -1, 1, PawnRule::BlackKing, true, "Threat from Bishup/Queen RL Up" },
+};
+
+constexpr int KNIGHT_STEPS[8][2] = {
+    { -1, -2 }, { 1, -2 }, { 2, -1 }, { 2, 1 }, { -2, -1 }, { -2, 1 }, { -1, 2 }, { 1, 2 },
+};
+
+// The king's own square, then its neighbours in the order the end-of-game display looks at them.
+constexpr int AROUND_KING[9][2] = {
+    { 0, 0 }, { 0, -1 }, { -1, 0 }, { 1, 0 }, { 0, 1 }, { -1, -1 }, { 1, -1 }, { -1, 1 }, { 1, 1 },
+};
+
+int Index(int32_t x, int32_t y) { return x * 8 + y; }
+
+} // namespace
+
+BoardHighlights::~BoardHighlights() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void BoardHighlights::Start() {
+    Instance = this;
+    PlaceAllTiles();
+}
+
+BoardHighlights::TileGrid& BoardHighlights::Grid(TileKind kind) {
+    return const_cast<TileGrid&>(std::as_const(*this).Grid(kind));
+}
+
+const BoardHighlights::TileGrid& BoardHighlights::Grid(TileKind kind) const {
+    switch (kind) {
+    case TileKind::Blue:
+        return BlueTiles;
+    case TileKind::Yellow:
+        return YellowTiles;
+    case TileKind::Red:
+        return RedTiles;
+    case TileKind::Purple:
+        return PurpleTiles;
+    case TileKind::Check:
+        break;
+    }
+    return CheckTiles;
+}
+
+const engine::Template& BoardHighlights::Prefab(TileKind kind) const {
+    switch (kind) {
+    case TileKind::Blue:
+        return BlueHighlightPrefab;
+    case TileKind::Yellow:
+        return YellowHighlightPrefab;
+    case TileKind::Red:
+        return RedHighlightPrefab;
+    case TileKind::Purple:
+        return PurpleHighlightPrefab;
+    case TileKind::Check:
+        break;
+    }
+    return CheckHighlightPrefab;
+}
+
+const char* BoardHighlights::KindName(TileKind kind) {
+    switch (kind) {
+    case TileKind::Blue:
+        return "blue";
+    case TileKind::Yellow:
+        return "yellow";
+    case TileKind::Red:
+        return "red";
+    case TileKind::Purple:
+        return "purple";
+    case TileKind::Check:
+        break;
+    }
+    return "check";
+}
+
+void BoardHighlights::PlaceAllTiles() {
+    engine::Engine& engine = gameObject()->engine();
+    for (int32_t x = 0; x < 8; ++x) {
+        for (int32_t y = 0; y < 8; ++y) {
+            for (TileKind kind : TILE_KINDS) {
+                const engine::Template& prefab = Prefab(kind);
+                engine::GameObject* tile = engine.Instantiate(prefab,
+                    { static_cast<float>(x), TILE_HEIGHT, static_cast<float>(y) }, prefab.rotation);
+                tile->SetParent(gameObject());
+                Grid(kind)[Index(x, y)] = tile;
+            }
+        }
+    }
+}
+
+engine::GameObject* BoardHighlights::Tile(TileKind kind, int32_t x, int32_t y) const {
+    assert(BoardGrid::OnBoard(x, y) && "BoardHighlights: a tile square lies on the board");
+    return Grid(kind)[Index(x, y)];
+}
+
+bool BoardHighlights::IsShown(TileKind kind, int32_t x, int32_t y) const {
+    const engine::GameObject* tile = Tile(kind, x, y);
+    return tile && tile->activeSelf();
+}
+
+void BoardHighlights::Show(TileKind kind, int32_t x, int32_t y) {
+    if (engine::GameObject* tile = Tile(kind, x, y)) tile->SetActive(true);
+}
+
+void BoardHighlights::DisableAllHighlights() {
+    for (int32_t x = 0; x < 8; ++x) {
+        for (int32_t y = 0; y < 8; ++y) {
+            for (TileKind kind : TILE_KINDS) {
+                if (engine::GameObject* tile = Grid(kind)[Index(x, y)]) tile->SetActive(false);
+            }
+        }
+    }
+}
+
+void BoardHighlights::HighlightPossibleMoves(const MoveGrid& allowedMoves, bool White) {
+    const BoardManager* board = BoardManager::Instance;
+    assert(board && "HighlightPossibleMoves: no board manager; start the board scene first");
+    const BoardGrid& grid = *board->Chessmans;
+    const std::array<int32_t, 2>& enPassant = *board->EnPassant;
+    const Chessman* selected = board->SelectedChessman.get();
+    for (auto [x, y] : allowedMoves) {
+        const Chessman* piece = grid.At(x, y);
+        if (piece && piece->isWhite != White)
+            SetTileRed(x, y);
+        else if (enPassant[0] == x && enPassant[1] == y && selected
+            && selected->kind == PieceKind::Pawn)
+            SetTilePurple(x, y);
+        else if (selected && selected->kind == PieceKind::King
+            && std::abs(x - selected->currentX) == 2)
+            SetTilePurple(x, y);
+        else
+            SetTileBlue(x, y);
+    }
+}
+
+// --- End of game ---
+
+void BoardHighlights::HighlightCheckmate(bool isWhiteTurn) {
+    const BoardManager* board = BoardManager::Instance;
+    assert(board && "HighlightCheckmate: no board manager; start the board scene first");
+    Chessman* king = (isWhiteTurn ? board->WhiteKing : board->BlackKing).get();
+    if (!king) return;
+    const int32_t kx = king->currentX;
+    const int32_t ky = king->currentY;
+    for (const auto& offset : AROUND_KING) HighlightCheckers(kx + offset[0], ky + offset[1], king);
+}
+
+void BoardHighlights::HighlightCheckers(int32_t x, int32_t y, Chessman* king) {
+    if (!BoardGrid::OnBoard(x, y)) return;
+    const BoardGrid& grid = *BoardManager::Instance->Chessmans;
+    const bool white = king->isWhite;
+    auto enemyAt = [&](int32_t px, int32_t py) -> const Chessman* {
+        const Chessman* piece = grid.At(px, py);
+        return piece && piece->isWhite != white ? piece : nullptr;
+    };
+    auto mark = [&](int32_t px, int32_t py, const char* message) {
+        SetTileRed(px, py);
+        if (message) engine::log::Info(Channel::Highlights, message);
+    };
+
+    for (const Direction& dir : DIRECTIONS) {
+        const int32_t nx = x + dir.dx;
+        const int32_t ny = y + dir.dy;
+        if (!BoardGrid::OnBoard(nx, ny)) continue;
+
+        if (const Chessman* near = enemyAt(nx, ny)) {
+            const bool pawnApplies = (dir.pawn == PawnRule::WhiteKing && white)
+                || (dir.pawn == PawnRule::BlackKing && !white);
+            if ((pawnApplies && near->kind == PieceKind::Pawn) || near->kind == PieceKind::King) {
+                mark(nx, ny, nullptr);
+                return;
+            }
+        }
+
+        const PieceKind slider = dir.diagonal ? PieceKind::Bishup : PieceKind::Rook;
+        for (int32_t sx = nx, sy = ny; BoardGrid::OnBoard(sx, sy); sx += dir.dx, sy += dir.dy) {
+            const Chessman* piece = grid.At(sx, sy);
+            if (!piece) continue;
+            if (piece->isWhite != white
+                && (piece->kind == slider || piece->kind == PieceKind::Queen)) {
+                mark(sx, sy, dir.message);
+                return;
+            }
+            break;
+        }
+    }
+    for (const auto& step : KNIGHT_STEPS) {
+        if (king->KnightThreat(x + step[0], y + step[1])) {
+            mark(x + step[0], y + step[1], nullptr);
+            return;
+        }
+    }
+}

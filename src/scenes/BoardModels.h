@@ -1,0 +1,34 @@
+#pragma once
+// The procedural models of the board scene other than the pieces: the 64 squares, the wooden
+// frame with the file letters and rank numbers of standard notation, the table beneath and the
+// five highlight tiles. World units: one square is 1.0, square (x, y) is centred on (x, 0, y)
+// and light where x + y is odd.
+#include "platform/engine/Mesh.h"
+
+#include <memory>
+
+namespace scenes {
+
+// The frame's width around the playing area, and the height of its top face.
+constexpr float FRAME_WIDTH = 0.72f;
+constexpr float FRAME_TOP = 0.03f;
+
+struct BoardModels {
+    std::shared_ptr<const engine::Mesh> lightSquares;
+    std::shared_ptr<const engine::Mesh> darkSquares;
+    std::shared_ptr<const engine::Mesh> frame;
+    // a–h along the near edge, 1–8 along both sides, all upright from white's seat.
+    std::shared_ptr<const engine::Mesh> labels;
+    std::shared_ptr<const engine::Mesh> table;
+};
+
+// Built once, on first use.
+const BoardModels& Board();
+
+// The five tile looks, flat in the xz plane around the origin and facing up: a rounded square
+// nearly the size of a square, a smaller rounded inset, a square ring, an octagon and a full
+// square with sharp corners.
+enum class TileLook { Fill, Inset, Ring, Octagon, Square };
+std::shared_ptr<const engine::Mesh> TileMesh(TileLook look);
+
+} // namespace scenes

@@ -1,0 +1,316 @@
+#include "scenes/BoardScene.h"
+
+#include "ai/ChessAI.h"
+#include "board/BoardManager.h"
+#include "highlights/BoardHighlights.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Mesh.h"
+#include "platform/engine/Physics.h"
+#include "platform/engine/UI.h"
+#include "rules/Bishup.h"
+#include "rules/King.h"
+#include "rules/Knight.h"
+#include "rules/Pawn.h"
+#include "rules/Queen.h"
+#include "rules/Rook.h"
+#include "scenes/BoardModels.h"
+#include "scenes/PieceModels.h"
+#include "ui/GameOver.h"
+#include "ui/UpdateWinner.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+namespace scenes {
+
+namespace {
+
+using engine::GameObject;
+using engine::Material;
+using engine::MeshRenderer;
+
+// --- The board camera ---
+
+constexpr glm::vec3 LOOK_AT { 3.5f, 0.0f, 3.3f };
+constexpr float PREFERRED_FOV = 40.0f;
+constexpr float SCREEN_MARGIN = 0.04f;
+// Pointer rays must reach every square from the camera, with room to spare.
+constexpr float MAX_SQUARE_DISTANCE = BoardManager::PICK_DISTANCE - 1.0f;
+
+// What must stay on screen: the frame's outer corners down to the table and the tops of the
+// tallest pieces on the two back ranks.
+std::array<glm::vec3, 8> KeepInView() {
+    const float lo = -0.6f - FRAME_WIDTH, hi = 7.6f + FRAME_WIDTH, low = -0.16f;
+    return { { { lo, low, lo }, { hi, low, lo }, { lo, low, hi }, { hi, low, hi },
+        { -0.2f, 1.2f, -0.2f }, { 7.2f, 1.2f, -0.2f }, { -0.2f, 1.2f, 7.2f }, { 7.2f, 1.2f, 7.2f } } };
+}
+
+struct Placement {
+    glm::vec3 position;
+    glm::quat rotation;
+};
+
+// Behind row 7 at `distance` from LOOK_AT, raised by `elevation` degrees, looking toward it
+// and tilted so that the KeepInView points sit as far above the screen's middle as below it.
+Placement Place(float elevation, float distance) {
+    const float e = glm::radians(elevation);
+    const glm::vec3 position = LOOK_AT + distance * glm::vec3(0.0f, std::sin(e), std::cos(e));
+    glm::quat rotation = glm::quatLookAtLH(glm::normalize(LOOK_AT - position), glm::vec3(0, 1, 0));
+    for (int i = 0; i < 3; ++i) {
+        float lowest = 1e9f, highest = -1e9f;
+        for (const glm::vec3& point : KeepInView()) {
+            const glm::vec3 v = glm::inverse(rotation) * (point - position);
+            const float angle = std::atan2(v.y, v.z);
+            lowest = std::min(lowest, angle);
+            highest = std::max(highest, angle);
+        }
+        rotation = rotation * glm::angleAxis(-(lowest + highest) * 0.5f, glm::vec3(1, 0, 0));
+    }
+    return { position, rotation };
+}
+
+// The tangent of the smallest half vertical field of view that shows every KeepInView point.
+float NeededTan(const Placement& p, float aspect) {
+    const glm::quat toView = glm::inverse(p.rotation);
+    float needed = 0.0f;
+    for (const glm::vec3& point : KeepInView()) {
+        const glm::vec3 v = toView * (point - p.position);
+        needed = std::max({ needed, std::abs(v.y) / v.z, std::abs(v.x) / (v.z * aspect) });
+    }
+    return needed / (1.0f - SCREEN_MARGIN);
+}
+
+float FarthestSquare(const Placement& p) {
+    float farthest = 0.0f;
+    for (glm::vec3 corner : { glm::vec3(-0.5f, 0, -0.5f), glm::vec3(7.5f, 0, -0.5f) })
+        farthest = std::max(farthest, glm::distance(corner, p.position));
+    return farthest;
+}
+
+// --- Templates ---
+
+Chessman* AddChessman(GameObject& o, PieceKind kind) {
+    switch (kind) {
+    case PieceKind::King:
+        return o.AddComponent<King>();
+    case PieceKind::Queen:
+        return o.AddComponent<Queen>();
+    case PieceKind::Rook:
+        return o.AddComponent<Rook>();
+    case PieceKind::Bishup:
+        return o.AddComponent<Bishup>();
+    case PieceKind::Knight:
+        return o.AddComponent<Knight>();
+    case PieceKind::Pawn:
+        break;
+    }
+    return o.AddComponent<Pawn>();
+}
+
+engine::Template PieceTemplate(PieceKind kind, bool white) {
+    engine::Template t;
+    t.name = std::string(white ? "White" : "Black") + ClassName(kind);
+    // White's knights look to the player's left and black's to the right, each turned a little
+    // toward the opponent, so that their profile shows from the player's seat.
+    if (kind == PieceKind::Knight)
+        t.rotation = glm::angleAxis(glm::radians(white ? 15.0f : 195.0f), glm::vec3(0, 1, 0));
+    else if (!white)
+        t.rotation = glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0));
+    t.build = [kind, white, mesh = PieceMesh(kind)](GameObject& o) {
+        o.AddComponent<MeshRenderer>(mesh, PieceMaterial(white));
+        Chessman* piece = AddChessman(o, kind);
+        piece->isWhite = white;
+        piece->isMoved = false;
+    };
+    return t;
+}
+
+engine::Template TileTemplate(const char* name, TileLook look, glm::vec4 color, int drawOrder) {
+    engine::Template t;
+    t.name = name;
+    t.active = false; // fresh tiles start hidden
+    t.build = [mesh = TileMesh(look), color, drawOrder](GameObject& o) {
+        Material m;
+        m.baseColor = color;
+        m.unlit = true;
+        m.castShadow = false;
+        m.receiveShadow = false;
+        o.AddComponent<MeshRenderer>(mesh, m)->drawOrder = drawOrder;
+    };
+    return t;
+}
+
+Material Surface(glm::vec4 color, float specular, float shininess) {
+    Material m;
+    m.baseColor = color;
+    m.specular = specular;
+    m.shininess = shininess;
+    return m;
+}
+
+void AddModel(engine::Engine& e, const char* name, std::shared_ptr<const engine::Mesh> mesh,
+    Material material, int drawOrder = 0) {
+    e.CreateObject(name)->AddComponent<MeshRenderer>(std::move(mesh), material)->drawOrder
+        = drawOrder;
+}
+
+// --- Scene parts ---
+
+void AddBoard(engine::Engine& e) {
+    const BoardModels& board = Board();
+    AddModel(e, "Table", board.table, Surface({ 0.17f, 0.2f, 0.19f, 1.0f }, 0.05f, 8.0f));
+    AddModel(e, "Frame", board.frame, Surface({ 0.3f, 0.18f, 0.1f, 1.0f }, 0.3f, 32.0f));
+    AddModel(e, "LightSquares", board.lightSquares, Surface({ 0.89f, 0.8f, 0.64f, 1.0f }, 0.15f, 24.0f));
+    AddModel(e, "DarkSquares", board.darkSquares, Surface({ 0.55f, 0.37f, 0.23f, 1.0f }, 0.15f, 24.0f));
+    Material ink = Surface({ 0.93f, 0.8f, 0.52f, 1.0f }, 0.4f, 40.0f);
+    ink.castShadow = false;
+    AddModel(e, "Labels", board.labels, ink, 1);
+
+    // The picking plane: exactly the 64 squares, at the height of the board.
+    GameObject* plane = e.CreateObject("ChessPlane");
+    plane->localPosition = { 3.5f, 0.0f, 3.5f };
+    engine::Collider::MakePlane(plane->AddComponent<engine::Collider>(), "ChessPlane", { 8.0f, 8.0f });
+}
+
+void AddBoardManager(engine::Engine& e) {
+    auto* manager = e.CreateObject("BoardManager")->AddComponent<BoardManager>();
+    for (bool white : { true, false }) {
+        for (PieceKind kind : { PieceKind::Rook, PieceKind::Knight, PieceKind::Bishup, PieceKind::King,
+                 PieceKind::Queen, PieceKind::Pawn })
+            manager->ChessmanPrefabs.push_back(PieceTemplate(kind, white));
+    }
+}
+
+void AddHighlights(engine::Engine& e) {
+    auto* highlights = e.CreateObject("BoardHighlights")->AddComponent<BoardHighlights>();
+    highlights->BlueHighlightPrefab
+        = TileTemplate("BlueTile", TileLook::Inset, { 0.22f, 0.52f, 0.98f, 0.8f }, 2);
+    highlights->YellowHighlightPrefab
+        = TileTemplate("YellowTile", TileLook::Fill, { 1.0f, 0.84f, 0.18f, 0.78f }, 2);
+    highlights->RedHighlightPrefab
+        = TileTemplate("RedTile", TileLook::Ring, { 0.9f, 0.08f, 0.1f, 0.95f }, 3);
+    highlights->PurpleHighlightPrefab
+        = TileTemplate("PurpleTile", TileLook::Octagon, { 0.64f, 0.3f, 0.92f, 0.85f }, 2);
+    highlights->CheckHighlightPrefab
+        = TileTemplate("CheckTile", TileLook::Square, { 1.0f, 0.36f, 0.12f, 0.8f }, 1);
+}
+
+engine::UIButton* AddButton(engine::Engine& e, GameObject* parent, const char* name,
+    const char* label, float offsetY, glm::vec4 color, glm::vec4 hover) {
+    auto* button = e.CreateObject(name, parent)->AddComponent<engine::UIButton>();
+    button->label = label;
+    button->size = { 320.0f, 68.0f };
+    button->offset = { 0.0f, offsetY };
+    button->fontSize = 28.0f;
+    button->color = color;
+    button->hoverColor = hover;
+    button->pressedColor = color * glm::vec4(0.75f, 0.75f, 0.75f, 1.0f);
+    button->cornerRadius = 14.0f;
+    return button;
+}
+
+// A dimmed screen under a centred card: a title, the winner and the two ways out.
+void AddGameOverPanel(engine::Engine& e) {
+    auto* gameOver = e.CreateObject("GameOver")->AddComponent<GameOver>();
+    GameObject* panel = e.CreateObject("GameOverPanel");
+    panel->SetActive(false);
+    gameOver->gameOverUI = panel;
+
+    auto* dim = panel->AddComponent<engine::UIPanel>();
+    dim->fullScreen = true;
+    dim->color = { 0.0f, 0.0f, 0.0f, 0.45f };
+    dim->cornerRadius = 0.0f;
+
+    auto* card = e.CreateObject("GameOverCard", panel)->AddComponent<engine::UIPanel>();
+    card->size = { 580.0f, 400.0f };
+    card->color = { 0.07f, 0.08f, 0.11f, 0.88f };
+    card->cornerRadius = 22.0f;
+
+    auto* title = e.CreateObject("GameOverTitle", panel)->AddComponent<engine::UIText>();
+    title->text = "Game Over";
+    title->fontSize = 50.0f;
+    title->size = { 540.0f, 70.0f };
+    title->offset = { 0.0f, -130.0f };
+
+    GameObject* winnerObject = e.CreateObject("WinnerText", panel);
+    auto* winner = winnerObject->AddComponent<engine::UIText>();
+    winner->fontSize = 34.0f;
+    winner->color = { 1.0f, 0.84f, 0.4f, 1.0f };
+    winner->size = { 540.0f, 56.0f };
+    winner->offset = { 0.0f, -62.0f };
+    winnerObject->AddComponent<UpdateWinner>()->winner = winner;
+
+    engine::Weak<GameOver> handler(gameOver);
+    AddButton(e, panel, "MainMenuButton", "Main Menu", 30.0f, { 0.2f, 0.45f, 0.82f, 1.0f },
+        { 0.28f, 0.55f, 0.94f, 1.0f })
+        ->AddListener([handler] {
+            if (handler) handler->MainMenu();
+        });
+    AddButton(e, panel, "QuitButton", "Quit Game", 118.0f, { 0.42f, 0.2f, 0.2f, 1.0f },
+        { 0.56f, 0.26f, 0.26f, 1.0f })
+        ->AddListener([handler] {
+            if (handler) handler->Quit();
+        });
+}
+
+} // namespace
+
+BoardView FitBoardView(float aspect) {
+    // Upright phones see the board from higher up, so its width fits without a fish-eye lens.
+    const float t = std::clamp((aspect - 0.5f) / (1.6f - 0.5f), 0.0f, 1.0f);
+    const float elevation = 70.0f + (48.0f - 70.0f) * t;
+    const float preferredTan = std::tan(glm::radians(PREFERRED_FOV * 0.5f));
+
+    float near = 4.0f, far = 40.0f;
+    while (FarthestSquare(Place(elevation, far)) > MAX_SQUARE_DISTANCE) far -= 0.05f;
+    float distance = far;
+    if (NeededTan(Place(elevation, far), aspect) <= preferredTan) {
+        for (int i = 0; i < 40; ++i) {
+            const float middle = (near + far) * 0.5f;
+            (NeededTan(Place(elevation, middle), aspect) <= preferredTan ? far : near) = middle;
+        }
+        distance = far;
+    }
+    const Placement p = Place(elevation, distance);
+    const float tan = std::max(preferredTan, NeededTan(p, aspect));
+    return { p.position, p.rotation, glm::degrees(2.0f * std::atan(tan)) };
+}
+
+void BoardCameraFit::Fit() {
+    auto* camera = gameObject()->GetComponent<engine::Camera>();
+    if (!camera) return;
+    const glm::vec2 screen = gameObject()->engine().screenSize();
+    const BoardView view = FitBoardView(screen.x / screen.y);
+    gameObject()->SetPosition(view.position);
+    gameObject()->SetRotation(view.rotation);
+    camera->fieldOfView = view.fieldOfView;
+}
+
+engine::SceneDef BoardScene(BoardSceneOptions options) {
+    return { "Board", [options](engine::Engine& e) {
+                GameObject* sun = e.CreateObject("Sun");
+                sun->localRotation = glm::rotation(
+                    glm::vec3(0, 0, 1), glm::normalize(glm::vec3(0.45f, -1.0f, -0.55f)));
+                auto* light = sun->AddComponent<engine::DirectionalLight>();
+                light->intensity = 1.05f;
+                light->ambient = { 0.3f, 0.31f, 0.34f };
+
+                GameObject* cameraObject = e.CreateObject("BoardCamera");
+                auto* camera = cameraObject->AddComponent<engine::Camera>();
+                camera->nearPlane = 0.5f;
+                camera->farPlane = 80.0f;
+                camera->clearColor = { 0.08f, 0.09f, 0.11f, 1.0f };
+                cameraObject->AddComponent<BoardCameraFit>();
+
+                AddBoard(e);
+                AddBoardManager(e);
+                AddHighlights(e);
+                if (options.opponent) e.CreateObject("ChessAI")->AddComponent<ChessAI>();
+                AddGameOverPanel(e);
+            } };
+}
+
+} // namespace scenes

@@ -1,0 +1,41 @@
+#pragma once
+// The board scene (build index 2, "Board"): the board manager with its twelve piece templates,
+// the highlights with their five tile templates, the computer opponent, the picking plane on
+// the layer "ChessPlane", the board camera and its light, the board with its frame, and the
+// game-over panel.
+#include "platform/engine/Component.h"
+#include "platform/engine/Engine.h"
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace scenes {
+
+struct BoardSceneOptions {
+    // Off in tests of white's half of the game: black's turn then waits for the test.
+    bool opponent = true;
+};
+
+engine::SceneDef BoardScene(BoardSceneOptions options = {});
+
+// Where the board camera stands for a screen of the given aspect (width / height).
+struct BoardView {
+    glm::vec3 position;
+    glm::quat rotation;
+    float fieldOfView; // vertical, degrees
+};
+BoardView FitBoardView(float aspect);
+
+// Keeps the board camera on the view FitBoardView gives for the current screen, so the whole
+// board shows on a wide monitor and on a phone held upright. It runs before the board manager
+// in every frame, so the pointer ray of a frame always uses that frame's view.
+class BoardCameraFit : public engine::Component {
+public:
+    void Start() override { Fit(); }
+    void Update() override { Fit(); }
+
+private:
+    void Fit();
+};
+
+} // namespace scenes

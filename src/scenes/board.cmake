@@ -1,0 +1,6 @@
+# The board scene and its procedural models.
+target_sources(chess3d_scenes PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/BoardScene.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BoardModels.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PieceModels.cpp)
+target_link_libraries(chess3d_scenes PUBLIC chess3d_board chess3d_ui chess3d_meshes)

@@ -1,0 +1,32 @@
+#include "ui/GameOver.h"
+
+#include "board/BoardManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+
+using engine::log::Channel;
+
+GameOver::~GameOver() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void GameOver::Start() { Instance = this; }
+
+void GameOver::GameOverMenu() {
+    if (engine::GameObject* panel = gameOverUI.get()) panel->SetActive(true);
+    engine::Engine::Current().SetTimeScale(0.0f);
+}
+
+void GameOver::MainMenu() {
+    if (engine::GameObject* panel = gameOverUI.get()) panel->SetActive(false);
+    auto& engine = engine::Engine::Current();
+    // The clock is global and survives the load: restore it before leaving.
+    engine.SetTimeScale(1.0f);
+    if (BoardManager::Instance) BoardManager::Instance->EndGame();
+    engine.LoadScene(0);
+}
+
+void GameOver::Quit() {
+    engine::log::Info(Channel::Ui, "Quit Game!!");
+    engine::Engine::Current().Quit();
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The game-over panel's component: the end-of-game test shows the panel and stops the clock;
+// the panel's buttons return to the first screen (resetting the board first) or quit.
+//
+// Start() (scene start) publishes Instance; the panel itself is stored hidden in the scene.
+#include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Weak.h"
+
+class GameOver : public engine::Component {
+public:
+    // The live game-over component; none outside its scene.
+    static inline GameOver* Instance = nullptr;
+    // The game-over panel, assigned in the scene.
+    engine::Weak<engine::GameObject> gameOverUI;
+
+    ~GameOver() override;
+    void Start() override;
+
+    // Shows the panel and sets the time scale to 0.
+    void GameOverMenu();
+
+    // Button handlers.
+    // Hides the panel, restarts the clock, resets the board and loads build index 0.
+    void MainMenu();
+    void Quit();
+};
