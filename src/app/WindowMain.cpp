@@ -33,6 +33,7 @@ constexpr const char* USAGE = R"(usage: chess3d [options]
   --bench-frames N      render N frames without vsync; print mean, p95 and max CPU frame time
   --capture-dir DIR     F12 writes DIR/capture-N.png of the next frame
   --sample              show the sample scene instead of the game
+  --scene N             start in the scene of build index N (default 0)
   --no-vsync            do not wait for the display's refresh
   --set key=value       a setting, e.g. log=info, msaa=0 (samples), shadow_map=0 (texels; 0 is
                         no shadows), font=FILE and bold_font=FILE (TrueType fonts of the UI)
@@ -47,6 +48,7 @@ struct Options {
     std::optional<std::string> scenario;
     std::optional<int> benchFrames;
     bool sample = false;
+    int scene = 0;
 };
 
 std::optional<int> PositiveInt(const std::string& text) {
@@ -69,7 +71,7 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
         } else if (a == "--no-vsync") {
             options.window.vsync = false;
         } else if (a == "--size" || a == "--screenshot" || a == "--frames" || a == "--scenario"
-            || a == "--bench-frames" || a == "--capture-dir") {
+            || a == "--bench-frames" || a == "--capture-dir" || a == "--scene") {
             auto v = value();
             if (!v) return a + " needs a value";
             if (a == "--size") {
@@ -85,6 +87,12 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
                 options.scenario = *v;
             } else if (a == "--capture-dir") {
                 options.window.captureDir = *v;
+            } else if (a == "--scene") {
+                int n = -1;
+                auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
+                if (ec != std::errc() || end != v->data() + v->size() || n < 0)
+                    return "--scene takes a build index of 0 or more, got '" + *v + "'";
+                options.scene = n;
             } else {
                 auto n = PositiveInt(*v);
                 if (!n) return a + " takes a whole number of 1 or more, got '" + *v + "'";
@@ -140,31 +148,40 @@ std::optional<std::string> ReadFile(const std::string& path) {
 // Times engine frame plus render submission (not the buffer swap, which waits for the GPU and
 // the display) and prints the figures.
 void Bench(host::GlfwHost& window, int frames) {
-    std::vector<double> ms;
-    ms.reserve(static_cast<size_t>(frames));
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    };
+    std::vector<double> total;
+    total.reserve(static_cast<size_t>(frames));
+    double engineSum = 0.0, renderSum = 0.0;
     for (int i = 0; i < frames && !window.renderError(); ++i) {
         window.PollInput();
-        auto start = std::chrono::steady_clock::now();
+        auto start = Clock::now();
         window.RunEngineFrame();
+        auto engineDone = Clock::now();
         window.RenderFrame();
-        auto end = std::chrono::steady_clock::now();
+        auto end = Clock::now();
         window.Present();
-        ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        total.push_back(ms(start, end));
+        engineSum += ms(start, engineDone);
+        renderSum += ms(engineDone, end);
     }
-    if (ms.empty()) return;
+    if (total.empty()) return;
+    double n = static_cast<double>(total.size());
     double mean = 0.0;
-    for (double m : ms) mean += m;
-    mean /= static_cast<double>(ms.size());
-    std::vector<double> sorted = ms;
+    for (double t : total) mean += t;
+    mean /= n;
+    std::vector<double> sorted = total;
     std::sort(sorted.begin(), sorted.end());
-    size_t p95 = std::min(sorted.size() - 1,
-        static_cast<size_t>(std::ceil(0.95 * static_cast<double>(sorted.size()))) - 1);
+    size_t p95 = std::min(sorted.size() - 1, static_cast<size_t>(std::ceil(0.95 * n)) - 1);
     const auto& stats = window.renderer().stats();
-    std::printf("frames: %zu\nmean_ms: %.3f\np95_ms: %.3f\nmax_ms: %.3f\n", ms.size(), mean,
+    std::printf("frames: %zu\nmean_ms: %.3f\np95_ms: %.3f\nmax_ms: %.3f\n", total.size(), mean,
         sorted[p95], sorted.back());
-    std::printf("size: %dx%d\nsamples: %d\nmesh_draws: %d\nshadow_draws: %d\n",
+    std::printf("engine_mean_ms: %.3f\nrender_mean_ms: %.3f\n", engineSum / n, renderSum / n);
+    std::printf("size: %dx%d\nsamples: %d\nmesh_draws: %d\ntriangles: %lld\nshadow_draws: %d\n",
         window.framebufferSize().x, window.framebufferSize().y, window.samples(), stats.meshDraws,
-        stats.shadowDraws);
+        stats.triangles, stats.shadowDraws);
 }
 
 } // namespace
@@ -219,7 +236,12 @@ int main(int argc, char** argv) {
     auto& engine = window.engine();
     engine.SetBuildOrder(options.sample ? std::vector<engine::SceneDef> { scenes::SampleScene() }
                                         : scenes::GameBuildOrder());
-    engine.LoadScene(0);
+    if (options.scene >= engine.sceneCount()) {
+        std::cerr << "chess3d: --scene " << options.scene << ": the build has "
+                  << engine.sceneCount() << " scene(s)\n";
+        return 2;
+    }
+    engine.LoadScene(options.scene);
 
     int code = 0;
     if (options.scenario) {

@@ -302,6 +302,7 @@ void Renderer::DrawItems(const std::vector<DrawItem>& items, bool translucent) {
         glUniform1i(scene_.receiveShadow, m.receiveShadow ? 1 : 0);
         glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats_.meshDraws;
+        stats_.triangles += item.mesh->indexCount / 3;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glFrontFace(GL_CCW);

@@ -37,6 +37,7 @@ struct RendererOptions {
 
 struct RenderStats {
     int meshDraws = 0;
+    long long triangles = 0; // of the mesh draws (the shadow pass not counted)
     int shadowDraws = 0; // 0 when the shadow map of the last frame was reused
     int debugLines = 0;
     size_t cachedMeshes = 0;
