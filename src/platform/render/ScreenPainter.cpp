@@ -91,7 +91,7 @@ void ScreenPainter::Text(std::string_view text, const engine::Rect& box, float p
     int px = std::max(1, static_cast<int>(std::lround(pixelSize)));
     const Font& f = font(style);
     int fontId = (&f == bold_.get()) ? 1 : 0;
-    TextLayout layout = LayoutText(f, text, static_cast<float>(px), align);
+    const TextLayout& layout = CachedLayout(f, fontId, text, px, align);
     float referenceX = align == Align::Left ? box.min.x
         : align == Align::Right             ? box.max.x
                                             : box.center().x;
@@ -107,6 +107,28 @@ void ScreenPainter::Text(std::string_view text, const engine::Rect& box, float p
         Quad(min, max, (min + max) * 0.5f, a.size * 0.5f, a.uvMin, a.uvMax, color,
             { 0.0f, 0.0f, KIND_GLYPH });
     }
+}
+
+const TextLayout& ScreenPainter::CachedLayout(
+    const Font& font, int fontId, std::string_view text, int px, Align align) {
+    // FNV-1a over the text and what else shapes the layout.
+    uint64_t hash = 14695981039346656037ull;
+    auto mix = [&hash](uint64_t v) { hash = (hash ^ v) * 1099511628211ull; };
+    for (char c : text) mix(static_cast<unsigned char>(c));
+    mix(static_cast<uint64_t>(fontId));
+    mix(static_cast<uint64_t>(px));
+    mix(static_cast<uint64_t>(align));
+    auto it = layouts_.find(hash);
+    if (it == layouts_.end() || it->second.text != text || it->second.fontId != fontId
+        || it->second.pixelSize != px || it->second.align != align) {
+        it = layouts_
+                 .insert_or_assign(hash,
+                     CachedText { std::string(text), fontId, px, align,
+                         LayoutText(font, text, static_cast<float>(px), align), frame_ })
+                 .first;
+    }
+    it->second.lastUsed = frame_;
+    return it->second.layout;
 }
 
 void ScreenPainter::Flush() {

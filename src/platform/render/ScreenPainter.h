@@ -10,7 +10,9 @@
 
 #include <glm/glm.hpp>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace render {
@@ -51,6 +53,19 @@ private:
         glm::vec4 color;
         glm::vec3 shape; // radius, softness, kind
     };
+    // Laid-out texts of recent frames, so unchanged texts are not laid out (or allocated) again.
+    struct CachedText {
+        std::string text;
+        int fontId;
+        int pixelSize;
+        Align align;
+        TextLayout layout;
+        uint64_t lastUsed;
+    };
+    static constexpr uint64_t LAYOUT_KEEP_FRAMES = 120;
+    const TextLayout& CachedLayout(
+        const Font& font, int fontId, std::string_view text, int px, Align align);
+
     void Quad(glm::vec2 min, glm::vec2 max, glm::vec2 center, glm::vec2 halfSize, glm::vec2 uvMin,
         glm::vec2 uvMax, glm::vec4 color, glm::vec3 shape);
     void Flush();
@@ -66,6 +81,8 @@ private:
     size_t bufferCapacity_ = 0; // vertices the GPU buffer holds
     size_t indexCapacity_ = 0; // quads the index buffer covers
     std::vector<Vertex> vertices_;
+    std::unordered_map<uint64_t, CachedText> layouts_;
+    uint64_t frame_ = 0;
     glm::vec2 screen_ { 1.0f };
 };
 
