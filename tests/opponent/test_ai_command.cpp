@@ -1,6 +1,7 @@
 // `chess3d-cli ai`: the output of the computer's move for a FEN, and the refusals.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <regex>
 #include <sstream>
 
@@ -28,6 +29,10 @@ struct OutputCase {
     std::vector<std::string> args;
     const char* out;
 };
+// Failure output names the case instead of dumping its bytes.
+void PrintTo(const OutputCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AiOutput : public ::testing::TestWithParam<OutputCase> { };
 

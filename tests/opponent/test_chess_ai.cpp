@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <ostream>
 #include <set>
 
 #include "ai/ChessAI.h"
@@ -54,6 +55,10 @@ struct ChoiceCase {
     const char* move;
     int32_t value;
 };
+// Failure output names the case instead of dumping its bytes.
+void PrintTo(const ChoiceCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Choice : public ::testing::TestWithParam<ChoiceCase> { };
 
@@ -70,19 +75,21 @@ INSTANTIATE_TEST_SUITE_P(Ai, Choice,
         ChoiceCase { "MateInOne", "r5k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1", "a8a1", INT_MAX },
         // White has just played e2-e4; only the en passant capture wins material.
         ChoiceCase { "EnPassantWinsAPawn", "k7/8/8/8/3pP3/8/8/7K b - e3 0 1", "d4e3", 10 },
-        // Every move keeps the pawn (10): the h-pawn (column 0) comes first in copy order, h6 before h5.
-        ChoiceCase { "TieGoesToTheFirstPieceAndSquare", "k7/7p/8/8/8/8/8/K7 b - - 0 1", "h7h6", 10 },
+        // Every move keeps the pawn (10): the h-pawn (column 0) comes first in copy order, h6
+        // before h5.
+        ChoiceCase {
+            "TieGoesToTheFirstPieceAndSquare", "k7/7p/8/8/8/8/8/K7 b - - 0 1", "h7h6", 10 },
         ChoiceCase { "TieAmongKingMoves", "7k/8/8/8/8/8/8/K7 b - - 0 1", "h8h7", 0 },
         // A free queen: after the capture black is a knight (30) up.
         ChoiceCase { "TakesTheHangingQueen", "4k3/8/5n2/3Q4/8/8/8/4K3 b - - 0 1", "f6d5", 30 },
         // Every black move allows Qe8#: nothing beats the smallest int, so the first move the
         // root tried is played. The king (first in copy order) has no move; the h-pawn does.
-        ChoiceCase { "EveryMoveLosesPlaysTheFirstTried",
-            "7k/p5pp/8/8/2B5/3B4/1B6/K3Q3 b - - 0 1", "h7h6", INT_MIN },
+        ChoiceCase { "EveryMoveLosesPlaysTheFirstTried", "7k/p5pp/8/8/2B5/3B4/1B6/K3Q3 b - - 0 1",
+            "h7h6", INT_MIN },
         // Black is so far ahead that the root is not searched: the first legal move is played
         // with the root's score.
-        ChoiceCase { "DecidedRootPlaysTheFirstLegalMove",
-            "rnbqkbnr/8/8/8/8/8/8/4K3 b kq - 0 1", "h8h7", 310 },
+        ChoiceCase { "DecidedRootPlaysTheFirstLegalMove", "rnbqkbnr/8/8/8/8/8/8/4K3 b kq - 0 1",
+            "h8h7", 310 },
         // Stalemated: no move at all.
         ChoiceCase { "NoLegalMove", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "none", INT_MIN }),
     [](const auto& info) { return info.param.name; });

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <climits>
+#include <ostream>
 
 #include "ai/ChessAI.h"
 #include "board/BoardManager.h"
@@ -109,6 +110,10 @@ struct PlayedCase {
     const char* aiLine;
     const char* boardAfter; // the FEN's placement field
 };
+// Failure output names the case instead of dumping its bytes.
+void PrintTo(const PlayedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Played : public BoardScene, public ::testing::WithParamInterface<PlayedCase> { };
 
@@ -124,9 +129,8 @@ TEST_P(Played, LogsAndPlaysTheChoice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ai, Played,
-    ::testing::Values(
-        PlayedCase { "MateInOne", "r5k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1",
-            "Rook to (7, 7) 2147483647\n", "6k1/5ppp/8/8/8/8/5PPP/r5K1" },
+    ::testing::Values(PlayedCase { "MateInOne", "r5k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1",
+                          "Rook to (7, 7) 2147483647\n", "6k1/5ppp/8/8/8/8/5PPP/r5K1" },
         // Every move allows Qe8#: the first one tried, h7-h6, is played with the smallest int.
         PlayedCase { "EveryMoveLoses", "7k/p5pp/8/8/2B5/3B4/1B6/K3Q3 b - - 0 1",
             "Pawn to (0, 2) -2147483648\n", "7k/p5p1/7p/8/2B5/3B4/1B6/K3Q3" },
@@ -142,6 +146,24 @@ TEST_F(BoardScene, MatingMoveEndsTheGameWithTheAverageSoFar) {
     EXPECT_TRUE(capture.Contains("CheckMate"));
     // Logged by move execution, before this response is timed: no response counted yet.
     EXPECT_TRUE(capture.Contains("Average Response Time of computer (in seconds): 0"));
+}
+
+// Mated after one answer: the report carries that answer's time, the average of one response.
+TEST_F(BoardScene, BlackMatedReportsTheAverageOfItsAnswers) {
+    Load("7k/8/6K1/8/8/8/8/1R6 w - - 0 1");
+    PlayWhite("b1", "b7");
+    headless_.Step(); // black: Kh8-g8, its only move
+    ASSERT_TRUE(Board().isWhiteTurn);
+    engine::log::Capture capture;
+    PlayWhite("b7", "b8");
+    ASSERT_TRUE(capture.Contains("CheckMate"));
+
+    const std::string prefix = "Average Response Time of computer (in seconds): ";
+    std::optional<double> reported;
+    for (const std::string& text : capture.texts())
+        if (text.rfind(prefix, 0) == 0) reported = std::stod(text.substr(prefix.size()));
+    ASSERT_TRUE(reported);
+    EXPECT_EQ(*reported, static_cast<double>(Ai().averageResponseTime) / 1000.0);
 }
 
 TEST_F(BoardScene, WithoutALegalMovePlaysAndLogsNothing) {
