@@ -1,0 +1,180 @@
+#pragma once
+// The board scene in a headless host, driven the way a player drives it: presses on squares go
+// through the board camera and the picking plane. Black moves the way the computer plays them
+// (selection, move grid, MoveChessman), so tests of white's half run without the opponent.
+#include "ai/ChessAI.h"
+#include "board/BoardCommands.h"
+#include "board/BoardManager.h"
+#include "highlights/BoardHighlights.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/KeyValueStore.h"
+#include "platform/engine/Log.h"
+#include "platform/host/Headless.h"
+#include "scenes/BoardScene.h"
+
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+class BoardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        storeFile = std::filesystem::path(::testing::TempDir()) / ("board-" + name + ".txt");
+        std::filesystem::remove(storeFile);
+        engine::KeyValueStore::SetDefaultPath(storeFile);
+    }
+    void TearDown() override {
+        host.reset();
+        engine::KeyValueStore::SetDefaultPath({});
+        std::filesystem::remove(storeFile);
+    }
+
+    // Loads the board scene (alone in the build order, so build index 0 is the board again) and
+    // runs its first frame. `extra` adds objects to the scene each time it is built.
+    void StartScene(scenes::BoardSceneOptions options = { false }, glm::vec2 screen = { 1280, 720 },
+        std::function<void(engine::Engine&)> extra = {}) {
+        host = std::make_unique<host::HeadlessHost>(screen);
+        engine::SceneDef scene = scenes::BoardScene(options);
+        if (extra) {
+            scene.build = [inner = scene.build, extra](engine::Engine& e) {
+                inner(e);
+                extra(e);
+            };
+        }
+        engine().SetBuildOrder({ scene });
+        engine().LoadScene(0);
+        Frame();
+        Refresh();
+    }
+    // Picks up the singletons of a newly started scene.
+    void Refresh() {
+        board = BoardManager::Instance;
+        highlights = BoardHighlights::Instance;
+        ASSERT_NE(board, nullptr);
+        ASSERT_NE(highlights, nullptr);
+    }
+
+    engine::Engine& engine() { return host->engine(); }
+    void Frame() { host->Step(); }
+
+    glm::vec2 ScreenPoint(glm::vec3 world) {
+        auto p = engine().MainCamera()->WorldToScreenPoint(world, engine().screenSize());
+        EXPECT_TRUE(p.has_value());
+        return p.value_or(glm::vec2(-1.0f));
+    }
+    // A press where the centre of square (x, y) shows; runs one frame.
+    void Tap(int x, int y) { PressAt(ScreenPoint(glm::vec3(x, 0, y))); }
+    void PressAt(glm::vec2 pixel) {
+        engine().input().QueuePress(pixel);
+        Frame();
+        engine().input().QueueRelease(pixel);
+    }
+    // Moves the pointer over a world point and runs one frame.
+    void Hover(glm::vec3 world) {
+        engine().input().QueuePointerMove(ScreenPoint(world));
+        Frame();
+    }
+
+    void SetUpFen(const std::string& fen) {
+        auto error = board->LoadFen(fen);
+        ASSERT_FALSE(error) << *error;
+    }
+    // Black's move as the computer makes it.
+    void PlayBlack(int fromX, int fromY, int toX, int toY) {
+        Chessman* piece = board->Chessmans->At(fromX, fromY);
+        ASSERT_NE(piece, nullptr);
+        board->SelectedChessman = piece;
+        board->allowedMoves = piece->PossibleMoves();
+        ASSERT_TRUE(board->allowedMoves->At(toX, toY)) << "not a legal move for black";
+        board->MoveChessman(toX, toY);
+    }
+    void PlayWhite(int fromX, int fromY, int toX, int toY) {
+        Tap(fromX, fromY);
+        Tap(toX, toY);
+    }
+
+    Chessman* At(int x, int y) { return board->Chessmans->At(x, y); }
+    engine::GameObject* Panel() { return engine().Find("GameOverPanel"); }
+    static Chessman* PieceOf(const engine::Weak<engine::GameObject>& entry) {
+        return entry ? entry->GetComponent<Chessman>() : nullptr;
+    }
+    std::string Tiles() { return board::TilesText(); }
+
+    // The board's invariants: every live piece stands on its square in the grid and in the
+    // world, and no other square holds anything.
+    void ExpectConsistent() {
+        size_t occupied = 0;
+        for (int x = 0; x < 8; ++x)
+            for (int y = 0; y < 8; ++y)
+                if (At(x, y)) ++occupied;
+        EXPECT_EQ(occupied, board->GetActiveChessmans().size());
+        for (const auto& entry : board->GetActiveChessmans()) {
+            Chessman* piece = PieceOf(entry);
+            ASSERT_NE(piece, nullptr);
+            EXPECT_FALSE(piece->isRemoved);
+            EXPECT_EQ(At(piece->currentX, piece->currentY), piece);
+            EXPECT_EQ(entry->position(), glm::vec3(piece->currentX, 0, piece->currentY));
+            EXPECT_EQ(entry->parent(), board->gameObject());
+        }
+    }
+
+    // The starting position, its 32 scene objects in creation order and the six references.
+    void ExpectStartingPosition() {
+        const PieceKind back[8] = { PieceKind::Rook, PieceKind::Knight, PieceKind::Bishup,
+            PieceKind::King, PieceKind::Queen, PieceKind::Bishup, PieceKind::Knight, PieceKind::Rook };
+        struct Row {
+            int y;
+            bool white;
+            bool pawns;
+        };
+        const Row rows[4] = { { 7, true, false }, { 6, true, true }, { 0, false, false }, { 1, false, true } };
+        const auto& active = board->GetActiveChessmans();
+        ASSERT_EQ(active.size(), 32u);
+        size_t i = 0;
+        for (const Row& row : rows) {
+            for (int x = 0; x < 8; ++x, ++i) {
+                Chessman* piece = PieceOf(active[i]);
+                ASSERT_NE(piece, nullptr) << i;
+                EXPECT_EQ(piece->kind, row.pawns ? PieceKind::Pawn : back[x]) << i;
+                EXPECT_EQ(piece->isWhite, row.white) << i;
+                EXPECT_EQ(piece->currentX, x) << i;
+                EXPECT_EQ(piece->currentY, row.y) << i;
+                EXPECT_FALSE(piece->isMoved) << i;
+            }
+        }
+        for (int y = 2; y <= 5; ++y)
+            for (int x = 0; x < 8; ++x) EXPECT_EQ(At(x, y), nullptr) << x << "," << y;
+        ExpectConsistent();
+        EXPECT_EQ(board->WhiteKing.get(), At(3, 7));
+        EXPECT_EQ(board->BlackKing.get(), At(3, 0));
+        EXPECT_EQ(board->WhiteRook1.get(), At(0, 7));
+        EXPECT_EQ(board->WhiteRook2.get(), At(7, 7));
+        EXPECT_EQ(board->BlackRook1.get(), At(0, 0));
+        EXPECT_EQ(board->BlackRook2.get(), At(7, 0));
+        EXPECT_EQ(board->BlackRook2->kind, PieceKind::Rook);
+        EXPECT_FALSE(board->BlackRook2->isWhite);
+        EXPECT_EQ(board->WhiteKing->kind, PieceKind::King);
+        EXPECT_TRUE(board->WhiteKing->isWhite);
+        EXPECT_TRUE(board->isWhiteTurn);
+    }
+
+    // Records with exactly `text` on one channel.
+    int CountOn(engine::log::Channel channel, const std::string& text) {
+        int n = 0;
+        for (const auto& r : log.records())
+            if (r.channel == channel && r.text == text) ++n;
+        return n;
+    }
+
+    std::filesystem::path storeFile;
+    std::unique_ptr<host::HeadlessHost> host;
+    engine::log::Capture log;
+    BoardManager* board = nullptr;
+    BoardHighlights* highlights = nullptr;
+};

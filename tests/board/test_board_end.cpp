@@ -1,0 +1,217 @@
+// The end of the game: mate and stalemate end it alike (highlights, the two log lines, the
+// panel, the stopped clock, the winner text), the panel's buttons, EndGame's fresh start, and the
+// ad routine started every frame (the banner's removal, its bounded number while the clock
+// stands still, the "FirstTime" gate).
+#include "BoardFixture.h"
+
+#include "ads/AdmobBanner.h"
+#include "ads/AdmobInterstitial.h"
+#include "platform/engine/UI.h"
+
+namespace {
+
+using engine::log::Channel;
+
+constexpr const char* RESPONSE = "Average Response Time of computer (in seconds): ";
+
+engine::UIButton* Button(engine::Engine& e, const std::string& name) {
+    for (auto* b : e.FindAll<engine::UIButton>())
+        if (b->gameObject()->name == name) return b;
+    return nullptr;
+}
+
+struct EndCase {
+    const char* name;
+    const char* fen;
+    int fromX, fromY, toX, toY;
+    const char* tiles; // after the last move
+    const char* winnerText;
+    const char* endLog;
+};
+
+const EndCase ENDS[] = {
+    // Ra1-a8 mates the king behind its pawns.
+    { "white mates", "6k1/5ppp/8/8/8/8/8/R3K3 w - - 0 1", 7, 7, 7, 0, "red 7,0 check 1,0",
+        "White Team Wins!!", "White team wins" },
+    { "black mates", "r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1", 7, 0, 7, 7, "red 7,7 check 1,7",
+        "Black Team Wins!!", "Black team wins" },
+    // Qf8-f2 leaves the white king on h1 without a move and out of check: white loses too.
+    { "stalemate", "k4q2/8/8/8/8/8/8/7K b - - 0 1", 2, 0, 2, 6, "red 2,6", "Black Team Wins!!",
+        "Black team wins" },
+};
+
+class Ends : public BoardTest, public ::testing::WithParamInterface<EndCase> { };
+
+TEST_P(Ends, TheSideToMoveWithoutAMoveLoses) {
+    const EndCase& c = GetParam();
+    StartScene();
+    SetUpFen(c.fen);
+    log.clear();
+    if (board->isWhiteTurn)
+        PlayWhite(c.fromX, c.fromY, c.toX, c.toY);
+    else
+        PlayBlack(c.fromX, c.fromY, c.toX, c.toY);
+
+    EXPECT_EQ(log.Count("CheckMate"), 1);
+    EXPECT_EQ(log.Count(std::string(RESPONSE) + "0"), 1) << "no opponent, no response time";
+    EXPECT_EQ(Tiles(), c.tiles);
+    ASSERT_NE(Panel(), nullptr);
+    EXPECT_TRUE(Panel()->activeSelf());
+    EXPECT_EQ(engine().timeScale(), 0.0f);
+
+    Frame(); // the winner text's first step runs once the panel shows
+    auto* winner = engine().Find("WinnerText")->GetComponent<engine::UIText>();
+    EXPECT_EQ(winner->text, c.winnerText);
+    board->isWhiteTurn = !board->isWhiteTurn;
+    Frame();
+    EXPECT_EQ(winner->text, c.winnerText) << "set once, never again";
+    board->isWhiteTurn = !board->isWhiteTurn;
+
+    // Through the real press path: the panel's button resets the board and leaves.
+    engine::UIButton* mainMenu = Button(engine(), "MainMenuButton");
+    ASSERT_NE(mainMenu, nullptr);
+    PressAt(mainMenu->ScreenRect(engine().screenSize()).center());
+    EXPECT_EQ(log.Count(c.endLog), 1);
+    EXPECT_EQ(engine().timeScale(), 1.0f) << "the clock runs again before the load";
+    Frame();
+    Refresh();
+    ExpectStartingPosition();
+    EXPECT_FALSE(Panel()->activeSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(Board, Ends, ::testing::ValuesIn(ENDS), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& ch : name)
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+});
+
+TEST_F(BoardTest, AnEscapeFromCheckKeepsTheGameGoing) {
+    StartScene();
+    SetUpFen("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
+    log.clear();
+    PlayWhite(7, 7, 7, 0); // check, but the king can step aside
+    EXPECT_EQ(Tiles(), "check 3,0");
+    EXPECT_EQ(log.Count("CheckMate"), 0);
+    EXPECT_FALSE(Panel()->activeSelf());
+    EXPECT_EQ(engine().timeScale(), 1.0f);
+}
+
+TEST_F(BoardTest, TheResponseTimeIsReportedInSeconds) {
+    StartScene({ true });
+    ASSERT_NE(ChessAI::Instance, nullptr);
+    const std::pair<int64_t, const char*> cases[] = {
+        { 1234, "1.234" }, { 2500, "2.5" }, { 1000, "1" }, { 7, "0.007" },
+    };
+    for (const auto& [milliseconds, text] : cases) {
+        SetUpFen("6k1/5ppp/8/8/8/8/8/R3K3 w - - 0 1");
+        Panel()->SetActive(false);
+        ChessAI::Instance->averageResponseTime = milliseconds;
+        log.clear();
+        PlayWhite(7, 7, 7, 0);
+        EXPECT_EQ(log.Count(RESPONSE + std::string(text)), 1) << milliseconds;
+    }
+}
+
+TEST_F(BoardTest, TheQuitButtonQuits) {
+    StartScene();
+    SetUpFen("6k1/5ppp/8/8/8/8/8/R3K3 w - - 0 1");
+    PlayWhite(7, 7, 7, 0);
+    engine::UIButton* quit = Button(engine(), "QuitButton");
+    ASSERT_NE(quit, nullptr);
+    PressAt(quit->ScreenRect(engine().screenSize()).center());
+    EXPECT_EQ(CountOn(Channel::Ui, "Quit Game!!"), 1);
+    EXPECT_TRUE(engine().quitRequested());
+}
+
+TEST_F(BoardTest, EndGameGivesAFreshStart) {
+    StartScene();
+    PlayWhite(3, 6, 3, 4);
+    PlayBlack(4, 1, 4, 3);
+    PlayWhite(3, 4, 4, 3);
+    PlayBlack(4, 0, 4, 1); // black's queen steps out
+    Tap(4, 3);             // a white pawn picked, its tiles shown
+    ASSERT_TRUE(board->SelectedChessman);
+    std::vector<engine::Weak<engine::GameObject>> before = board->GetActiveChessmans();
+    log.clear();
+    board->EndGame();
+    EXPECT_EQ(log.Count("Black team wins"), 1);
+    ExpectStartingPosition();
+    EXPECT_EQ(Tiles(), "none");
+    EXPECT_FALSE(board->SelectedChessman) << "the picked piece was removed";
+    Frame();
+    for (const auto& old : before) EXPECT_FALSE(old) << "every old piece is gone";
+    ExpectStartingPosition();
+    EXPECT_EQ(engine().FindAll<Chessman>().size(), 32u);
+}
+
+// --- The ad routine ---
+
+TEST_F(BoardTest, TheBannerGoesFourSecondsOfGameTimeAfterTheSceneStarts) {
+    StartScene({ false }, { 1280, 720 }, [](engine::Engine& e) {
+        e.CreateObject("Banner")->AddComponent<AdmobBanner>()->_bannerView
+            = std::make_shared<BannerView>();
+    });
+    AdmobBanner* banner = AdmobBanner::_instance.get();
+    ASSERT_NE(banner, nullptr);
+    const double started = engine().time();
+    while (engine().time() < started + 4.0 - 1e-6) {
+        EXPECT_TRUE(banner->_bannerView) << "at " << engine().time();
+        Frame();
+    }
+    EXPECT_FALSE(banner->_bannerView) << "at " << engine().time();
+    // A banner view that appears later is gone within a frame.
+    Frame();
+    banner->_bannerView = std::make_shared<BannerView>();
+    Frame();
+    EXPECT_FALSE(banner->_bannerView);
+}
+
+TEST_F(BoardTest, WhileTheClockStandsStillTheBannerStaysAndRoutinesStayFew) {
+    StartScene({ false }, { 1280, 720 }, [](engine::Engine& e) {
+        e.SetTimeScale(0.0f);
+        e.CreateObject("Banner")->AddComponent<AdmobBanner>()->_bannerView
+            = std::make_shared<BannerView>();
+    });
+    AdmobBanner* banner = AdmobBanner::_instance.get();
+    size_t most = engine().waitingRoutines();
+    for (int i = 0; i < 10000; ++i) {
+        Frame();
+        most = std::max(most, engine().waitingRoutines());
+    }
+    EXPECT_TRUE(banner->_bannerView);
+    EXPECT_LE(most, 2u);
+    engine().SetTimeScale(1.0f);
+    for (int i = 0; i < 241; ++i) Frame();
+    EXPECT_FALSE(banner->_bannerView) << "4 s after the clock runs again";
+}
+
+TEST_F(BoardTest, FirstTimeCountsBoardStartsAndOpensTheGateFromTheThird) {
+    const std::string notReady = "Interstitial ad is not ready yet.";
+    StartScene({ false }, { 1280, 720 }, [](engine::Engine& e) {
+        e.CreateObject("Interstitial")->AddComponent<AdmobInterstitial>();
+    });
+    auto& store = engine::KeyValueStore::Default();
+    EXPECT_EQ(store.GetInt("FirstTime"), 1);
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_EQ(store.GetInt("FirstTime"), 1) << "counted per scene start, not per frame";
+    engine().LoadScene(0);
+    Frame();
+    EXPECT_EQ(store.GetInt("FirstTime"), 2);
+    EXPECT_EQ(CountOn(Channel::Ads, notReady), 0) << "the gate stays shut up to 2";
+
+    engine().LoadScene(0);
+    Frame(); // the third start counts 3, and that frame's gate opens
+    EXPECT_EQ(store.GetInt("FirstTime"), 4);
+    EXPECT_EQ(CountOn(Channel::Ads, notReady), 1);
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_EQ(store.GetInt("FirstTime"), 9) << "open, the gate counts every frame";
+    EXPECT_EQ(CountOn(Channel::Ads, notReady), 6);
+    for (const auto& r : log.records()) {
+        if (r.text == notReady) {
+            EXPECT_EQ(r.level, engine::log::Level::Error);
+        }
+    }
+}
+
+} // namespace
