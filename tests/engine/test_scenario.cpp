@@ -72,6 +72,17 @@ TEST(Scenario, ExpectationsFailWithExitOne) {
     EXPECT_EQ(printed.out, "info: frame 1\ninfo: frame 2\n");
 }
 
+TEST(Scenario, ExpectedTextsMayEndInALineBreak) {
+    auto logger = [](engine::Engine& e) {
+        struct Logger : engine::Component {
+            void Start() override { engine::log::Info(engine::log::Channel::Engine, "Pawn to (4, 3) 0\n"); }
+        };
+        e.CreateObject("l")->AddComponent<Logger>();
+    };
+    EXPECT_EQ(RunScript("frames 1\nexpect-log Pawn to (4, 3) 0\\n\n", logger).code, 0);
+    EXPECT_EQ(RunScript("frames 1\nexpect-log Pawn to (4, 3) 0\n", logger).code, 1);
+}
+
 TEST(Scenario, ClickAndTapNeedSomethingToHit) {
     ScriptResult noButton = RunScript("click Play\n");
     EXPECT_EQ(noButton.code, 1);

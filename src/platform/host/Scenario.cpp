@@ -74,6 +74,21 @@ std::optional<int> KeyCode(const std::string& name) {
     return std::nullopt;
 }
 
+// The text of an expectation: "\\n" stands for a line break and "\\\\" for a backslash, so a log
+// line that ends in a line break can be expected too.
+std::string Unescape(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == 'n' || text[i + 1] == '\\')) {
+            out += text[i + 1] == 'n' ? '\n' : '\\';
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 // Numeric arguments are checked at parse time so a typo is a malformed script, not a failure.
 std::optional<std::string> CheckArgs(const ScenarioLine& l) {
     auto needInt = [&](size_t i) -> std::optional<std::string> {
@@ -241,8 +256,9 @@ std::optional<std::string> ScenarioRunner::Execute(const ScenarioLine& l) {
         // expect-log matches in order: the search starts after the previous match.
         // expect-no-log looks at everything since then and moves the start to the end.
         auto& records = capture_.records();
+        const std::string text = Unescape(l.rest);
         size_t i = expectFrom_;
-        while (i < records.size() && records[i].text != l.rest) ++i;
+        while (i < records.size() && records[i].text != text) ++i;
         bool found = i < records.size();
         if (c == "expect-log") {
             if (!found) return "expected the log line \"" + l.rest + "\"";
