@@ -81,6 +81,8 @@ TEST(Scenario, ExpectedTextsMayEndInALineBreak) {
     };
     EXPECT_EQ(RunScript("frames 1\nexpect-log Pawn to (4, 3) 0\\n\n", logger).code, 0);
     EXPECT_EQ(RunScript("frames 1\nexpect-log Pawn to (4, 3) 0\n", logger).code, 1);
+    EXPECT_EQ(RunScript("frames 1\nexpect-log-prefix Pawn to (4, \n", logger).code, 0);
+    EXPECT_EQ(RunScript("frames 1\nexpect-log-prefix Knight\n", logger).code, 1);
 }
 
 TEST(Scenario, ClickAndTapNeedSomethingToHit) {

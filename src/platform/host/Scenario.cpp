@@ -24,7 +24,7 @@ const std::map<std::string, CommandSpec>& BuiltIns() {
         { "frames", { 1, 1 } },      { "seconds", { 1, 1 } },    { "press", { 2, 2 } },
         { "tap-square", { 2, 2 } },  { "click", { 1, 1 } },      { "key", { 1, 1 } },
         { "scene", { 1, 1 } },       { "seed", { 1, 1 } },       { "expect-log", { 1, -1 } },
-        { "expect-no-log", { 1, -1 } }, { "show", { 1, 1 } },
+        { "expect-no-log", { 1, -1 } }, { "expect-log-prefix", { 1, -1 } }, { "show", { 1, 1 } },
     };
     return specs;
 }
@@ -141,7 +141,7 @@ std::variant<std::vector<ScenarioLine>, ScenarioError> ParseScenario(const std::
         std::string rest = command.size() < body.size() ? body.substr(command.size()) : "";
         size_t restStart = rest.find_first_not_of(" \t");
         rest = restStart == std::string::npos ? "" : rest.substr(restStart);
-        bool freeText = command == "expect-log" || command == "expect-no-log";
+        bool freeText = command.rfind("expect-", 0) == 0;
         if (!freeText) {
             if (size_t hash = rest.find('#'); hash != std::string::npos) rest = rest.substr(0, hash);
         }
@@ -252,15 +252,22 @@ std::optional<std::string> ScenarioRunner::Execute(const ScenarioLine& l) {
         Frame();
     } else if (c == "seed") {
         engine::random::SetSeed(static_cast<uint64_t>(*ParseInt(l.args[0])));
-    } else if (c == "expect-log" || c == "expect-no-log") {
+    } else if (c == "expect-log" || c == "expect-no-log" || c == "expect-log-prefix") {
         // expect-log matches in order: the search starts after the previous match.
         // expect-no-log looks at everything since then and moves the start to the end.
         auto& records = capture_.records();
         const std::string text = Unescape(l.rest);
+        const bool prefix = c == "expect-log-prefix";
+        auto matches = [&](const std::string& record) {
+            return prefix ? record.compare(0, text.size(), text) == 0 : record == text;
+        };
         size_t i = expectFrom_;
-        while (i < records.size() && records[i].text != text) ++i;
+        while (i < records.size() && !matches(records[i].text)) ++i;
         bool found = i < records.size();
-        if (c == "expect-log") {
+        if (prefix) {
+            if (!found) return "expected a log line beginning \"" + l.rest + "\"";
+            expectFrom_ = i + 1;
+        } else if (c == "expect-log") {
             if (!found) return "expected the log line \"" + l.rest + "\"";
             expectFrom_ = i + 1;
         } else {
