@@ -43,6 +43,7 @@ void SearchBoard::CopyFrom(const BoardState& board) {
         }
     }
     EnPassant = std::make_shared<std::array<int32_t, 2>>(*board.EnPassant);
+    material_ = StaticEvaluation(ActiveChessmans);
 }
 
 SearchBoard::SavedBoard SearchBoard::Install(BoardState& board) const {
@@ -192,12 +193,14 @@ void SearchBoard::RemoveActive(Chessman* piece) {
     if (it == ActiveChessmans.end()) return;
     ActiveChessmans.erase(it);
     piece->isRemoved = true;
+    material_ -= StaticEvaluation({ &piece, 1 });
 }
 
 void SearchBoard::AppendActive(Chessman* piece) {
     assert(ActiveChessmans.size() < ActiveChessmans.capacity() && "ActiveChessmans would grow");
     ActiveChessmans.push_back(piece);
     piece->isRemoved = false;
+    material_ += StaticEvaluation({ &piece, 1 });
 }
 
 Chessman* SearchBoard::TakeQueen() {
@@ -214,7 +217,8 @@ Chessman* SearchBoard::TakeQueen() {
 // --- Evaluation ---
 
 int32_t SearchBoard::StaticEvaluationFunction() const {
-    return StaticEvaluation(ActiveChessmans);
+    assert(material_ == StaticEvaluation(ActiveChessmans) && "ActiveChessmans changed behind the search board's back");
+    return material_;
 }
 
 bool SearchBoard::isGameOver() const {

@@ -78,6 +78,9 @@ private:
     Chessman* TakeQueen();
 
     StateStack history_;
+    // StaticEvaluation of ActiveChessmans, kept up to date by RemoveActive and AppendActive so
+    // a node reads it instead of walking the list (the list only changes through those two).
+    int32_t material_ = 0;
     std::vector<std::unique_ptr<Chessman>> clones_;
     std::vector<std::unique_ptr<Chessman>> queens_;
     std::vector<Chessman*> freeQueens_;
