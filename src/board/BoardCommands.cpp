@@ -46,7 +46,8 @@ void RegisterScenarioCommands() {
             BoardManager* board = BoardManager::Instance;
             if (!board) return "expect-fen: " + std::string(NO_BOARD);
             const std::string fen = board->Fen();
-            if (fen != line.rest) return "expected the fen \"" + line.rest + "\", got \"" + fen + "\"";
+            if (fen != line.rest)
+                return "expected the fen \"" + line.rest + "\", got \"" + fen + "\"";
             return std::nullopt;
         });
     host::RegisterScenarioCommand("expect-tiles", 1, -1,

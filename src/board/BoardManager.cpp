@@ -94,7 +94,8 @@ Chessman* BoardManager::SpawnChessman(int32_t index, glm::vec3 position) {
     assert(index >= 0 && index < static_cast<int32_t>(ChessmanPrefabs.size())
         && "SpawnChessman: no such template; the board scene fills all 12 ChessmanPrefabs");
     const engine::Template& prefab = ChessmanPrefabs[static_cast<size_t>(index)];
-    engine::GameObject* object = gameObject()->engine().Instantiate(prefab, position, prefab.rotation);
+    engine::GameObject* object
+        = gameObject()->engine().Instantiate(prefab, position, prefab.rotation);
     object->SetParent(gameObject());
     ActiveChessmans.emplace_back(object);
 
@@ -187,10 +188,10 @@ void BoardManager::DrawChessBoard() {
     if (BoardGrid::OnBoard(selectionX, selectionY)) {
         const auto sx = static_cast<float>(selectionX);
         const auto sy = static_cast<float>(selectionY);
-        engine.DrawLine({ sx - 0.5f, 0.0f, sy - 0.5f }, { sx + 0.5f, 0.0f, sy + 0.5f },
-            DEBUG_LINE_COLOR);
-        engine.DrawLine({ sx - 0.5f, 0.0f, sy + 0.5f }, { sx + 0.5f, 0.0f, sy - 0.5f },
-            DEBUG_LINE_COLOR);
+        engine.DrawLine(
+            { sx - 0.5f, 0.0f, sy - 0.5f }, { sx + 0.5f, 0.0f, sy + 0.5f }, DEBUG_LINE_COLOR);
+        engine.DrawLine(
+            { sx - 0.5f, 0.0f, sy + 0.5f }, { sx + 0.5f, 0.0f, sy - 0.5f }, DEBUG_LINE_COLOR);
     }
     StartAdRoutine();
 }
@@ -314,7 +315,9 @@ void BoardManager::EndGame() {
     SpawnAllChessmans();
 }
 
-void BoardManager::ExitGame() { gameObject()->engine().Quit(); }
+void BoardManager::ExitGame() {
+    gameObject()->engine().Quit();
+}
 
 // --- The ad routine ---
 

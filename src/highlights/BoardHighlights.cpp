@@ -38,15 +38,32 @@ constexpr Direction DIRECTIONS[8] = {
 };
 
 constexpr int KNIGHT_STEPS[8][2] = {
-    { -1, -2 }, { 1, -2 }, { 2, -1 }, { 2, 1 }, { -2, -1 }, { -2, 1 }, { -1, 2 }, { 1, 2 },
+    { -1, -2 },
+    { 1, -2 },
+    { 2, -1 },
+    { 2, 1 },
+    { -2, -1 },
+    { -2, 1 },
+    { -1, 2 },
+    { 1, 2 },
 };
 
 // The king's own square, then its neighbours in the order the end-of-game display looks at them.
 constexpr int AROUND_KING[9][2] = {
-    { 0, 0 }, { 0, -1 }, { -1, 0 }, { 1, 0 }, { 0, 1 }, { -1, -1 }, { 1, -1 }, { -1, 1 }, { 1, 1 },
+    { 0, 0 },
+    { 0, -1 },
+    { -1, 0 },
+    { 1, 0 },
+    { 0, 1 },
+    { -1, -1 },
+    { 1, -1 },
+    { -1, 1 },
+    { 1, 1 },
 };
 
-int Index(int32_t x, int32_t y) { return x * 8 + y; }
+int Index(int32_t x, int32_t y) {
+    return x * 8 + y;
+}
 
 } // namespace
 

@@ -29,11 +29,11 @@ public:
     ~BoardHighlights() override;
 
     // Tile templates, filled by the scene: flat markers a square in size, stored hidden.
-    engine::Template BlueHighlightPrefab;   // a quiet target of the selected piece
+    engine::Template BlueHighlightPrefab; // a quiet target of the selected piece
     engine::Template YellowHighlightPrefab; // the selected piece's square
-    engine::Template RedHighlightPrefab;    // a capture target; an attacker after the game
+    engine::Template RedHighlightPrefab; // a capture target; an attacker after the game
     engine::Template PurpleHighlightPrefab; // an en passant or castling target
-    engine::Template CheckHighlightPrefab;  // a king in check
+    engine::Template CheckHighlightPrefab; // a king in check
 
     void Start() override;
 

@@ -36,7 +36,8 @@ using Glyph = std::vector<Stroke>;
 Stroke Arc(glm::vec2 centre, glm::vec2 radii, float from, float to, int steps = 24) {
     Stroke s;
     for (int i = 0; i <= steps; ++i) {
-        const float a = glm::radians(from + (to - from) * static_cast<float>(i) / static_cast<float>(steps));
+        const float a
+            = glm::radians(from + (to - from) * static_cast<float>(i) / static_cast<float>(steps));
         s.push_back(centre + radii * glm::vec2(std::cos(a), std::sin(a)));
     }
     return s;
@@ -57,13 +58,16 @@ Glyph GlyphOf(char c) {
     const glm::vec2 bowlRadii { 0.26f, 0.3f };
     switch (c) {
     case 'a':
-        return { Arc({ 0.28f, 0.3f }, bowlRadii, 0, 360, 32), { { 0.54f, 0.6f }, { 0.54f, 0.0f } } };
+        return { Arc({ 0.28f, 0.3f }, bowlRadii, 0, 360, 32),
+            { { 0.54f, 0.6f }, { 0.54f, 0.0f } } };
     case 'b':
-        return { Arc({ 0.28f, 0.3f }, bowlRadii, 0, 360, 32), { { 0.02f, 1.0f }, { 0.02f, 0.0f } } };
+        return { Arc({ 0.28f, 0.3f }, bowlRadii, 0, 360, 32),
+            { { 0.02f, 1.0f }, { 0.02f, 0.0f } } };
     case 'c':
         return { Arc({ 0.3f, 0.3f }, { 0.28f, 0.3f }, 48, 312) };
     case 'd':
-        return { Arc({ 0.26f, 0.3f }, bowlRadii, 0, 360, 32), { { 0.52f, 1.0f }, { 0.52f, 0.0f } } };
+        return { Arc({ 0.26f, 0.3f }, bowlRadii, 0, 360, 32),
+            { { 0.52f, 1.0f }, { 0.52f, 0.0f } } };
     case 'e':
         return { Before({ { 0.02f, 0.3f } }, Arc({ 0.29f, 0.3f }, { 0.27f, 0.3f }, 0, 312, 28)) };
     case 'f':
@@ -76,7 +80,8 @@ Glyph GlyphOf(char c) {
         return { { { 0.02f, 1.0f }, { 0.02f, 0.0f } },
             Then(Arc({ 0.27f, 0.32f }, { 0.25f, 0.28f }, 180, 0, 16), { { 0.52f, 0.0f } }) };
     case '1':
-        return { { { 0.12f, 0.8f }, { 0.34f, 1.0f }, { 0.34f, 0.0f } }, { { 0.1f, 0.0f }, { 0.58f, 0.0f } } };
+        return { { { 0.12f, 0.8f }, { 0.34f, 1.0f }, { 0.34f, 0.0f } },
+            { { 0.1f, 0.0f }, { 0.58f, 0.0f } } };
     case '2':
         return { Then(Arc({ 0.3f, 0.7f }, { 0.28f, 0.28f }, 155, -25, 18),
             { { 0.02f, 0.0f }, { 0.6f, 0.0f } }) };
@@ -189,9 +194,8 @@ std::shared_ptr<const Mesh> Labels() {
 }
 
 std::shared_ptr<const Mesh> Table() {
-    return std::make_shared<const Mesh>(
-        render::Transformed(render::Plane({ 60.0f, 60.0f }),
-            glm::translate(glm::mat4(1.0f), glm::vec3(3.5f, -0.16f, 3.5f))));
+    return std::make_shared<const Mesh>(render::Transformed(render::Plane({ 60.0f, 60.0f }),
+        glm::translate(glm::mat4(1.0f), glm::vec3(3.5f, -0.16f, 3.5f))));
 }
 
 // --- Tiles ---
@@ -204,8 +208,10 @@ std::vector<glm::vec3> RoundedSquare(float side, float radius, int perCorner) {
     const glm::vec2 corners[4] = { { h, h }, { -h, h }, { -h, -h }, { h, -h } };
     for (int k = 0; k < 4; ++k) {
         for (int i = 0; i <= perCorner; ++i) {
-            const float a = glm::half_pi<float>() * (static_cast<float>(k) + static_cast<float>(i) / static_cast<float>(perCorner));
-            outline.emplace_back(corners[k].x + radius * std::cos(a), 0.0f, corners[k].y + radius * std::sin(a));
+            const float a = glm::half_pi<float>()
+                * (static_cast<float>(k) + static_cast<float>(i) / static_cast<float>(perCorner));
+            outline.emplace_back(
+                corners[k].x + radius * std::cos(a), 0.0f, corners[k].y + radius * std::sin(a));
         }
     }
     return outline;
@@ -247,10 +253,19 @@ std::shared_ptr<const engine::Mesh> TileMesh(TileLook look) {
             RingBetween(RoundedSquare(0.96f, 0.1f, 6), RoundedSquare(0.7f, 0.05f, 6)));
     case TileLook::Octagon:
         return std::make_shared<const Mesh>(FilledOutline(RoundedSquare(0.88f, 0.26f, 1)));
-    case TileLook::Square:
+    case TileLook::Frame:
         break;
     }
-    return std::make_shared<const Mesh>(FilledOutline(RoundedSquare(1.0f, 0.0001f, 1)));
+    // A bold square frame at the square's edge with its inner corners filled in.
+    Mesh frame = RingBetween(RoundedSquare(1.0f, 0.0001f, 1), RoundedSquare(0.8f, 0.0001f, 1));
+    constexpr float INNER = 0.4f, LEG = 0.16f;
+    for (const glm::vec2 corner :
+        { glm::vec2(1, 1), glm::vec2(-1, 1), glm::vec2(-1, -1), glm::vec2(1, -1) }) {
+        const glm::vec3 c(corner.x * INNER, 0.0f, corner.y * INNER);
+        AddUpTriangle(
+            frame, c, c - glm::vec3(corner.x * LEG, 0, 0), c - glm::vec3(0, 0, corner.y * LEG));
+    }
+    return std::make_shared<const Mesh>(std::move(frame));
 }
 
 } // namespace scenes

@@ -45,7 +45,8 @@ constexpr float MAX_SQUARE_DISTANCE = BoardManager::PICK_DISTANCE - 1.0f;
 std::array<glm::vec3, 8> KeepInView() {
     const float lo = -0.6f - FRAME_WIDTH, hi = 7.6f + FRAME_WIDTH, low = -0.16f;
     return { { { lo, low, lo }, { hi, low, lo }, { lo, low, hi }, { hi, low, hi },
-        { -0.2f, 1.2f, -0.2f }, { 7.2f, 1.2f, -0.2f }, { -0.2f, 1.2f, 7.2f }, { 7.2f, 1.2f, 7.2f } } };
+        { -0.2f, 1.2f, -0.2f }, { 7.2f, 1.2f, -0.2f }, { -0.2f, 1.2f, 7.2f },
+        { 7.2f, 1.2f, 7.2f } } };
 }
 
 struct Placement {
@@ -163,8 +164,10 @@ void AddBoard(engine::Engine& e) {
     const BoardModels& board = Board();
     AddModel(e, "Table", board.table, Surface({ 0.17f, 0.2f, 0.19f, 1.0f }, 0.05f, 8.0f));
     AddModel(e, "Frame", board.frame, Surface({ 0.3f, 0.18f, 0.1f, 1.0f }, 0.3f, 32.0f));
-    AddModel(e, "LightSquares", board.lightSquares, Surface({ 0.89f, 0.8f, 0.64f, 1.0f }, 0.15f, 24.0f));
-    AddModel(e, "DarkSquares", board.darkSquares, Surface({ 0.55f, 0.37f, 0.23f, 1.0f }, 0.15f, 24.0f));
+    AddModel(
+        e, "LightSquares", board.lightSquares, Surface({ 0.89f, 0.8f, 0.64f, 1.0f }, 0.15f, 24.0f));
+    AddModel(
+        e, "DarkSquares", board.darkSquares, Surface({ 0.55f, 0.37f, 0.23f, 1.0f }, 0.15f, 24.0f));
     Material ink = Surface({ 0.93f, 0.8f, 0.52f, 1.0f }, 0.4f, 40.0f);
     ink.castShadow = false;
     AddModel(e, "Labels", board.labels, ink, 1);
@@ -172,14 +175,15 @@ void AddBoard(engine::Engine& e) {
     // The picking plane: exactly the 64 squares, at the height of the board.
     GameObject* plane = e.CreateObject("ChessPlane");
     plane->localPosition = { 3.5f, 0.0f, 3.5f };
-    engine::Collider::MakePlane(plane->AddComponent<engine::Collider>(), "ChessPlane", { 8.0f, 8.0f });
+    engine::Collider::MakePlane(
+        plane->AddComponent<engine::Collider>(), "ChessPlane", { 8.0f, 8.0f });
 }
 
 void AddBoardManager(engine::Engine& e) {
     auto* manager = e.CreateObject("BoardManager")->AddComponent<BoardManager>();
     for (bool white : { true, false }) {
-        for (PieceKind kind : { PieceKind::Rook, PieceKind::Knight, PieceKind::Bishup, PieceKind::King,
-                 PieceKind::Queen, PieceKind::Pawn })
+        for (PieceKind kind : { PieceKind::Rook, PieceKind::Knight, PieceKind::Bishup,
+                 PieceKind::King, PieceKind::Queen, PieceKind::Pawn })
             manager->ChessmanPrefabs.push_back(PieceTemplate(kind, white));
     }
 }
@@ -191,11 +195,12 @@ void AddHighlights(engine::Engine& e) {
     highlights->YellowHighlightPrefab
         = TileTemplate("YellowTile", TileLook::Fill, { 1.0f, 0.84f, 0.18f, 0.78f }, 2);
     highlights->RedHighlightPrefab
-        = TileTemplate("RedTile", TileLook::Ring, { 0.9f, 0.08f, 0.1f, 0.95f }, 3);
+        = TileTemplate("RedTile", TileLook::Ring, { 0.9f, 0.08f, 0.1f, 0.95f }, 4);
     highlights->PurpleHighlightPrefab
         = TileTemplate("PurpleTile", TileLook::Octagon, { 0.64f, 0.3f, 0.92f, 0.85f }, 2);
+    // The check frame lies over the selection's fill, so a picked king in check shows both.
     highlights->CheckHighlightPrefab
-        = TileTemplate("CheckTile", TileLook::Square, { 1.0f, 0.36f, 0.12f, 0.8f }, 1);
+        = TileTemplate("CheckTile", TileLook::Frame, { 1.0f, 0.33f, 0.08f, 0.95f }, 3);
 }
 
 engine::UIButton* AddButton(engine::Engine& e, GameObject* parent, const char* name,
@@ -261,11 +266,17 @@ void AddGameOverPanel(engine::Engine& e) {
 BoardView FitBoardView(float aspect) {
     // Upright phones see the board from higher up, so its width fits without a fish-eye lens.
     const float t = std::clamp((aspect - 0.5f) / (1.6f - 0.5f), 0.0f, 1.0f);
-    const float elevation = 70.0f + (48.0f - 70.0f) * t;
+    const float elevation = 62.0f + (48.0f - 62.0f) * t;
     const float preferredTan = std::tan(glm::radians(PREFERRED_FOV * 0.5f));
 
+    // The farthest the camera may stand, then the nearest at which the preferred lens shows all.
     float near = 4.0f, far = 40.0f;
-    while (FarthestSquare(Place(elevation, far)) > MAX_SQUARE_DISTANCE) far -= 0.05f;
+    for (int i = 0; i < 30; ++i) {
+        const float middle = (near + far) * 0.5f;
+        (FarthestSquare(Place(elevation, middle)) > MAX_SQUARE_DISTANCE ? far : near) = middle;
+    }
+    far = near;
+    near = 4.0f;
     float distance = far;
     if (NeededTan(Place(elevation, far), aspect) <= preferredTan) {
         for (int i = 0; i < 40; ++i) {
@@ -283,6 +294,8 @@ void BoardCameraFit::Fit() {
     auto* camera = gameObject()->GetComponent<engine::Camera>();
     if (!camera) return;
     const glm::vec2 screen = gameObject()->engine().screenSize();
+    if (screen == fittedFor_) return;
+    fittedFor_ = screen;
     const BoardView view = FitBoardView(screen.x / screen.y);
     gameObject()->SetPosition(view.position);
     gameObject()->SetRotation(view.rotation);

@@ -35,7 +35,9 @@ public:
     void Update() override { Fit(); }
 
 private:
+    // Refits when the screen's size has changed since the last fit.
     void Fit();
+    glm::vec2 fittedFor_ { 0.0f };
 };
 
 } // namespace scenes

@@ -25,7 +25,8 @@ constexpr int SEGMENTS = 48;
 void Arc(Profile& p, float centerRadius, float centerHeight, float radius, float from, float to,
     int steps) {
     for (int i = 0; i <= steps; ++i) {
-        const float a = glm::radians(from + (to - from) * static_cast<float>(i) / static_cast<float>(steps));
+        const float a
+            = glm::radians(from + (to - from) * static_cast<float>(i) / static_cast<float>(steps));
         p.push_back({ centerRadius + radius * std::cos(a), centerHeight + radius * std::sin(a) });
     }
 }
@@ -116,7 +117,8 @@ Mesh KeepSide(const Mesh& mesh, glm::vec3 point, glm::vec3 normal) {
     glm::vec3 centre(0.0f);
     for (const glm::vec3& p : cut) centre += p;
     centre /= static_cast<float>(cut.size());
-    const glm::vec3 u = glm::normalize(glm::cross(normal, std::abs(normal.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0)));
+    const glm::vec3 u = glm::normalize(
+        glm::cross(normal, std::abs(normal.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0)));
     const glm::vec3 v = glm::cross(normal, u);
     std::sort(cut.begin(), cut.end(), [&](const glm::vec3& a, const glm::vec3& b) {
         return std::atan2(glm::dot(a - centre, v), glm::dot(a - centre, u))
@@ -130,7 +132,8 @@ Mesh KeepSide(const Mesh& mesh, glm::vec3 point, glm::vec3 normal) {
     for (uint32_t i = 0; i < n; ++i) {
         uint32_t a = c + 1 + i, b = c + 1 + (i + 1) % n;
         // Counter-clockwise seen from the side the face looks to (left-handed world).
-        const glm::vec3 cross = glm::cross(out.vertices[a].position - centre, out.vertices[b].position - centre);
+        const glm::vec3 cross
+            = glm::cross(out.vertices[a].position - centre, out.vertices[b].position - centre);
         if (glm::dot(cross, faceNormal) > 0.0f) std::swap(a, b);
         out.indices.insert(out.indices.end(), { c, a, b });
     }
@@ -222,7 +225,8 @@ std::shared_ptr<const Mesh> BuildQueen() {
     for (int i = 0; i < 9; ++i) {
         const float angle = glm::two_pi<float>() * static_cast<float>(i) / 9.0f;
         builder.Add(UnitSphere(),
-            Ellipsoid({ 0.19f * std::cos(angle), 0.895f, 0.19f * std::sin(angle) }, glm::vec3(0.032f)));
+            Ellipsoid(
+                { 0.19f * std::cos(angle), 0.895f, 0.19f * std::sin(angle) }, glm::vec3(0.032f)));
     }
     builder.Add(UnitSphere(), Ellipsoid({ 0.0f, 0.985f, 0.0f }, glm::vec3(0.05f)));
     return std::move(builder).Share();
@@ -253,8 +257,8 @@ std::shared_ptr<const Mesh> BuildKing() {
 // --- The knight ---
 
 // Rounds a closed outline by corner cutting, keeping the points marked sharp where they are.
-std::vector<glm::vec2> Rounded(const std::vector<glm::vec2>& points, const std::vector<bool>& sharp,
-    int iterations) {
+std::vector<glm::vec2> Rounded(
+    const std::vector<glm::vec2>& points, const std::vector<bool>& sharp, int iterations) {
     std::vector<glm::vec2> p = points;
     std::vector<bool> keep = sharp;
     for (int it = 0; it < iterations; ++it) {
@@ -281,7 +285,9 @@ std::vector<glm::vec2> Rounded(const std::vector<glm::vec2>& points, const std::
     return p;
 }
 
-float Cross(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
+float Cross(glm::vec2 a, glm::vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
 
 // Triangles of a simple counter-clockwise polygon, by clipping ears.
 std::vector<std::array<uint32_t, 3>> Triangulate(const std::vector<glm::vec2>& polygon) {
@@ -299,7 +305,8 @@ std::vector<std::array<uint32_t, 3>> Triangulate(const std::vector<glm::vec2>& p
             for (uint32_t j : left) {
                 if (j == ia || j == ib || j == ic) continue;
                 const glm::vec2 p = polygon[j];
-                if (Cross(b - a, p - a) > 0.0f && Cross(c - b, p - b) > 0.0f && Cross(a - c, p - c) > 0.0f) {
+                if (Cross(b - a, p - a) > 0.0f && Cross(c - b, p - b) > 0.0f
+                    && Cross(a - c, p - c) > 0.0f) {
                     empty = false;
                     break;
                 }
@@ -333,7 +340,8 @@ Mesh Carve(const std::vector<glm::vec2>& outline, Thickness halfThickness, float
     std::vector<glm::vec2> normal(n), inner(n);
     for (size_t i = 0; i < n; ++i) {
         const glm::vec2 prev = outline[(i + n - 1) % n], next = outline[(i + 1) % n];
-        const glm::vec2 d1 = glm::normalize(outline[i] - prev), d2 = glm::normalize(next - outline[i]);
+        const glm::vec2 d1 = glm::normalize(outline[i] - prev),
+                        d2 = glm::normalize(next - outline[i]);
         const glm::vec2 n1(d1.y, -d1.x), n2(d2.y, -d2.x);
         normal[i] = glm::normalize(n1 + n2);
         // Step inward along the corner's bisector, limited where corners are sharp.
@@ -355,7 +363,8 @@ Mesh Carve(const std::vector<glm::vec2>& outline, Thickness halfThickness, float
             }
             // The bevel from the wall's edge to the face.
             const glm::vec3 p0(outline[i], side * hi), p1(outline[k], side * hk);
-            const glm::vec3 q0(inner[i], side * (hi + bevel * 0.6f)), q1(inner[k], side * (hk + bevel * 0.6f));
+            const glm::vec3 q0(inner[i], side * (hi + bevel * 0.6f)),
+                q1(inner[k], side * (hk + bevel * 0.6f));
             glm::vec3 bevelNormal = glm::normalize(glm::cross(p1 - p0, q0 - p0));
             const glm::vec3 out = glm::vec3((normal[i] + normal[k]) * 0.5f, side);
             if (glm::dot(bevelNormal, out) < 0.0f) bevelNormal = -bevelNormal;
@@ -367,8 +376,12 @@ Mesh Carve(const std::vector<glm::vec2>& outline, Thickness halfThickness, float
     // shades as one smooth surface.
     auto faceNormal = [&](glm::vec2 p, float side) {
         constexpr float STEP = 0.005f;
-        const float slopeX = (halfThickness(p + glm::vec2(STEP, 0)) - halfThickness(p - glm::vec2(STEP, 0))) / (2 * STEP);
-        const float slopeY = (halfThickness(p + glm::vec2(0, STEP)) - halfThickness(p - glm::vec2(0, STEP))) / (2 * STEP);
+        const float slopeX
+            = (halfThickness(p + glm::vec2(STEP, 0)) - halfThickness(p - glm::vec2(STEP, 0)))
+            / (2 * STEP);
+        const float slopeY
+            = (halfThickness(p + glm::vec2(0, STEP)) - halfThickness(p - glm::vec2(0, STEP)))
+            / (2 * STEP);
         return glm::normalize(glm::vec3(-slopeX, -slopeY, side));
     };
     for (const auto& t : Triangulate(inner)) {
@@ -376,7 +389,8 @@ Mesh Carve(const std::vector<glm::vec2>& outline, Thickness halfThickness, float
             Vertex v[3];
             for (int j = 0; j < 3; ++j) {
                 const glm::vec2 p = outline[t[j]];
-                v[j] = { glm::vec3(inner[t[j]], side * (halfThickness(p) + bevel * 0.6f)), faceNormal(p, side) };
+                v[j] = { glm::vec3(inner[t[j]], side * (halfThickness(p) + bevel * 0.6f)),
+                    faceNormal(p, side) };
             }
             AddFacing(mesh, v[0], v[1], v[2], glm::vec3(0.0f, 0.0f, side));
         }
@@ -398,11 +412,26 @@ std::shared_ptr<const Mesh> BuildKnight() {
     // Counter-clockwise from the back of the neck's foot: chest, throat, jaw, muzzle, the face
     // line up to the forehead, the ears, then the mane down the back.
     const Point silhouette[] = {
-        { -0.17f, 0.2f, true }, { 0.15f, 0.2f, true }, { 0.13f, 0.27f, false }, { 0.08f, 0.35f, false },
-        { 0.065f, 0.43f, false }, { 0.09f, 0.47f, true }, { 0.16f, 0.44f, false }, { 0.22f, 0.42f, false },
-        { 0.27f, 0.42f, true }, { 0.305f, 0.46f, false }, { 0.3f, 0.51f, true }, { 0.24f, 0.59f, false },
-        { 0.17f, 0.68f, false }, { 0.09f, 0.76f, false }, { 0.03f, 0.8f, true }, { -0.01f, 0.92f, true },
-        { -0.05f, 0.8f, true }, { -0.1f, 0.74f, false }, { -0.16f, 0.62f, false }, { -0.2f, 0.47f, false },
+        { -0.17f, 0.2f, true },
+        { 0.15f, 0.2f, true },
+        { 0.13f, 0.27f, false },
+        { 0.08f, 0.35f, false },
+        { 0.065f, 0.43f, false },
+        { 0.09f, 0.47f, true },
+        { 0.16f, 0.44f, false },
+        { 0.22f, 0.42f, false },
+        { 0.27f, 0.42f, true },
+        { 0.305f, 0.46f, false },
+        { 0.3f, 0.51f, true },
+        { 0.24f, 0.59f, false },
+        { 0.17f, 0.68f, false },
+        { 0.09f, 0.76f, false },
+        { 0.03f, 0.8f, true },
+        { -0.01f, 0.92f, true },
+        { -0.05f, 0.8f, true },
+        { -0.1f, 0.74f, false },
+        { -0.16f, 0.62f, false },
+        { -0.2f, 0.47f, false },
         { -0.2f, 0.33f, false },
     };
     std::vector<glm::vec2> points;
@@ -425,9 +454,11 @@ std::shared_ptr<const Mesh> BuildKnight() {
         // Eyes and nostrils stand out of the faces.
         const glm::vec2 eye(0.1f, 0.69f), nostril(0.27f, 0.47f);
         builder.Add(UnitSphere(),
-            Ellipsoid({ eye, side * (halfThickness(eye) + BEVEL * 0.6f) }, { 0.028f, 0.02f, 0.014f }));
+            Ellipsoid(
+                { eye, side * (halfThickness(eye) + BEVEL * 0.6f) }, { 0.028f, 0.02f, 0.014f }));
         builder.Add(UnitSphere(),
-            Ellipsoid({ nostril, side * (halfThickness(nostril) + BEVEL * 0.6f) }, { 0.016f, 0.014f, 0.01f }));
+            Ellipsoid({ nostril, side * (halfThickness(nostril) + BEVEL * 0.6f) },
+                { 0.016f, 0.014f, 0.01f }));
     }
     return std::move(builder).Share();
 }
@@ -436,7 +467,12 @@ std::shared_ptr<const Mesh> BuildKnight() {
 
 std::shared_ptr<const engine::Mesh> PieceMesh(PieceKind kind) {
     static const std::array<std::shared_ptr<const Mesh>, 6> meshes = {
-        BuildKing(), BuildQueen(), BuildRook(), BuildBishop(), BuildKnight(), BuildPawn(),
+        BuildKing(),
+        BuildQueen(),
+        BuildRook(),
+        BuildBishop(),
+        BuildKnight(),
+        BuildPawn(),
     };
     return meshes[static_cast<size_t>(kind)];
 }

@@ -10,7 +10,9 @@ GameOver::~GameOver() {
     if (Instance == this) Instance = nullptr;
 }
 
-void GameOver::Start() { Instance = this; }
+void GameOver::Start() {
+    Instance = this;
+}
 
 void GameOver::GameOverMenu() {
     if (engine::GameObject* panel = gameOverUI.get()) panel->SetActive(true);

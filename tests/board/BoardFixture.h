@@ -126,14 +126,16 @@ protected:
 
     // The starting position, its 32 scene objects in creation order and the six references.
     void ExpectStartingPosition() {
-        const PieceKind back[8] = { PieceKind::Rook, PieceKind::Knight, PieceKind::Bishup,
-            PieceKind::King, PieceKind::Queen, PieceKind::Bishup, PieceKind::Knight, PieceKind::Rook };
+        const PieceKind back[8]
+            = { PieceKind::Rook, PieceKind::Knight, PieceKind::Bishup, PieceKind::King,
+                  PieceKind::Queen, PieceKind::Bishup, PieceKind::Knight, PieceKind::Rook };
         struct Row {
             int y;
             bool white;
             bool pawns;
         };
-        const Row rows[4] = { { 7, true, false }, { 6, true, true }, { 0, false, false }, { 1, false, true } };
+        const Row rows[4]
+            = { { 7, true, false }, { 6, true, true }, { 0, false, false }, { 1, false, true } };
         const auto& active = board->GetActiveChessmans();
         ASSERT_EQ(active.size(), 32u);
         size_t i = 0;

@@ -101,7 +101,10 @@ TEST_F(BoardTest, TheResponseTimeIsReportedInSeconds) {
     StartScene({ true });
     ASSERT_NE(ChessAI::Instance, nullptr);
     const std::pair<int64_t, const char*> cases[] = {
-        { 1234, "1.234" }, { 2500, "2.5" }, { 1000, "1" }, { 7, "0.007" },
+        { 1234, "1.234" },
+        { 2500, "2.5" },
+        { 1000, "1" },
+        { 7, "0.007" },
     };
     for (const auto& [milliseconds, text] : cases) {
         SetUpFen("6k1/5ppp/8/8/8/8/8/R3K3 w - - 0 1");
@@ -130,7 +133,7 @@ TEST_F(BoardTest, EndGameGivesAFreshStart) {
     PlayBlack(4, 1, 4, 3);
     PlayWhite(3, 4, 4, 3);
     PlayBlack(4, 0, 4, 1); // black's queen steps out
-    Tap(4, 3);             // a white pawn picked, its tiles shown
+    Tap(4, 3); // a white pawn picked, its tiles shown
     ASSERT_TRUE(board->SelectedChessman);
     std::vector<engine::Weak<engine::GameObject>> before = board->GetActiveChessmans();
     log.clear();

@@ -24,7 +24,8 @@ TEST_F(BoardTest, FenRoundTrips) {
         ExpectConsistent();
         for (const auto& entry : board->GetActiveChessmans()) {
             const Chessman* piece = PieceOf(entry);
-            EXPECT_EQ(entry->name, std::string(piece->isWhite ? "White" : "Black") + piece->ClassName())
+            EXPECT_EQ(
+                entry->name, std::string(piece->isWhite ? "White" : "Black") + piece->ClassName())
                 << "spawned from its own template";
         }
     }
@@ -42,8 +43,7 @@ TEST_F(BoardTest, FenImportSetsFlagsReferencesAndTheTurn) {
         bool moved;
     } rooks[] = {
         { board->WhiteRook1, 0, 7, false }, // K: the h1 rook may castle
-        { board->WhiteRook2, 7, 7, true },
-        { board->BlackRook1, 0, 0, true },
+        { board->WhiteRook2, 7, 7, true }, { board->BlackRook1, 0, 0, true },
         { board->BlackRook2, 7, 0, false }, // q: the a8 rook may castle
     };
     for (const Rook& r : rooks) {
@@ -120,7 +120,7 @@ ScriptResult RunScript(host::HeadlessHost& h, const std::string& script) {
 TEST_F(BoardTest, ScenarioCommandsNeedABoardAndCheckWhatTheySay) {
     {
         host::HeadlessHost empty;
-        empty.engine().SetBuildOrder({ { "Empty", [](engine::Engine&) { } } });
+        empty.engine().SetBuildOrder({ { "Empty", [](engine::Engine&) {} } });
         empty.engine().LoadScene(0);
         ScriptResult noBoard = RunScript(empty, "fen 4k3/8/8/8/8/8/8/4K3 w - - 0 1\n");
         EXPECT_EQ(noBoard.code, 1);

@@ -90,13 +90,12 @@ TEST_P(Moves, PlayAsTheRulesSay) {
     ExpectConsistent();
 }
 
-INSTANTIATE_TEST_SUITE_P(Board, Moves, ::testing::ValuesIn(MOVES),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        for (char& ch : name)
-            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Board, Moves, ::testing::ValuesIn(MOVES), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& ch : name)
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+});
 
 TEST_F(BoardTest, DoubleStepsSetTheEnPassantPairForOneMove) {
     StartScene();

@@ -16,14 +16,14 @@ TEST_F(BoardTest, PressesFollowTheSelectionStates) {
         const char* tiles;
         bool picked;
     } steps[] = {
-        { 4, 1, "none", false },                   // a black pawn on white's turn
-        { 4, 4, "none", false },                   // an empty square
+        { 4, 1, "none", false }, // a black pawn on white's turn
+        { 4, 4, "none", false }, // an empty square
         { 4, 6, "blue 4,4 4,5 yellow 4,6", true }, // a white pawn and its two steps
-        { 3, 6, "none", false },                   // another white piece drops the selection
+        { 3, 6, "none", false }, // another white piece drops the selection
         { 3, 6, "blue 3,4 3,5 yellow 3,6", true }, // and the next press picks it
-        { 3, 6, "none", false },                   // its own square drops it
-        { 7, 7, "yellow 7,7", true },              // a rook without a move: its own tile only
-        { 7, 5, "none", false },                   // an unreachable square drops it
+        { 3, 6, "none", false }, // its own square drops it
+        { 7, 7, "yellow 7,7", true }, // a rook without a move: its own tile only
+        { 7, 5, "none", false }, // an unreachable square drops it
     };
     int n = 0;
     for (const Step& s : steps) {
@@ -43,7 +43,7 @@ TEST_F(BoardTest, PressesOffTheBoardChangeNothing) {
     StartScene();
     Tap(4, 6);
     const std::string tiles = Tiles();
-    PressAt({ 4.0f, 4.0f });          // the sky above the board
+    PressAt({ 4.0f, 4.0f }); // the sky above the board
     EXPECT_EQ(board->Selection(), (std::array<int32_t, 2> { -1, -1 }));
     PressAt(ScreenPoint({ 3.5f, 0.0f, 8.0f })); // the frame in front of row 7
     EXPECT_EQ(board->Selection(), (std::array<int32_t, 2> { -1, -1 }));
@@ -56,7 +56,8 @@ TEST_F(BoardTest, PickingTruncatesTowardZeroWithoutClamping) {
     // A plane wider than the board on the picking layer, so hits beyond the squares exist.
     engine::GameObject* wide = engine().CreateObject("WidePlane");
     wide->localPosition = { 3.5f, 0.0f, 3.5f };
-    engine::Collider::MakePlane(wide->AddComponent<engine::Collider>(), "ChessPlane", { 20.0f, 20.0f });
+    engine::Collider::MakePlane(
+        wide->AddComponent<engine::Collider>(), "ChessPlane", { 20.0f, 20.0f });
     const size_t GRID_LINES = 18;
     struct Case {
         glm::vec3 world;
@@ -64,7 +65,7 @@ TEST_F(BoardTest, PickingTruncatesTowardZeroWithoutClamping) {
         size_t lines;
     } cases[] = {
         { { -1.2f, 0, 3 }, { 0, 3 }, GRID_LINES + 2 }, // -0.7 truncates to column 0
-        { { 7.6f, 0, 3 }, { 8, 3 }, GRID_LINES },      // column 8: no square, no cross
+        { { 7.6f, 0, 3 }, { 8, 3 }, GRID_LINES }, // column 8: no square, no cross
         { { 3, 0, -1.0f }, { 3, 0 }, GRID_LINES + 2 },
         { { 2.2f, 0, 7.4f }, { 2, 7 }, GRID_LINES + 2 },
     };

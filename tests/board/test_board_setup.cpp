@@ -48,9 +48,9 @@ TEST_F(BoardTest, SpawnChessmanTruncatesThePositionAndOverwritesTheSquare) {
         PieceKind kind;
         bool white;
     } cases[] = {
-        { 4, { 4.0f, 0.0f, 0.0f }, 4, 0, PieceKind::Queen, true },      // onto the black queen
-        { 8, { 2.9f, 0.0f, 5.99f }, 2, 5, PieceKind::Bishup, false },   // truncated, not rounded
-        { 11, { 0.4f, 0.8f, 3.7f }, 0, 3, PieceKind::Pawn, false },     // the height plays no part
+        { 4, { 4.0f, 0.0f, 0.0f }, 4, 0, PieceKind::Queen, true }, // onto the black queen
+        { 8, { 2.9f, 0.0f, 5.99f }, 2, 5, PieceKind::Bishup, false }, // truncated, not rounded
+        { 11, { 0.4f, 0.8f, 3.7f }, 0, 3, PieceKind::Pawn, false }, // the height plays no part
     };
     size_t count = 32;
     for (const Case& c : cases) {
@@ -132,8 +132,8 @@ TEST_P(BoardScreens, EverySquareShowsAndPicksItself) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, BoardScreens,
-    ::testing::Values(glm::vec2(1280, 720), glm::vec2(1920, 1080), glm::vec2(390, 844),
-        glm::vec2(720, 720)));
+    ::testing::Values(
+        glm::vec2(1280, 720), glm::vec2(1920, 1080), glm::vec2(390, 844), glm::vec2(720, 720)));
 
 TEST_F(BoardTest, ThePickingPlaneCoversExactlyTheSquares) {
     StartScene();
