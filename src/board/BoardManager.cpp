@@ -274,6 +274,24 @@ void BoardManager::MoveChessman(int32_t x, int32_t y) {
     if (BoardHighlights::Instance) BoardHighlights::Instance->DisableAllHighlights();
     MarkCheck();
     isCheckmate();
+    assert(IsConsistent() && "MoveChessman left the grid, the pieces and their objects apart");
+}
+
+bool BoardManager::IsConsistent() const {
+    size_t occupied = 0;
+    for (int x = 0; x < 8; ++x)
+        for (int y = 0; y < 8; ++y)
+            if (Chessmans->At(x, y)) ++occupied;
+    if (occupied != ActiveChessmans.size()) return false;
+    for (const auto& entry : ActiveChessmans) {
+        const engine::GameObject* object = entry.get();
+        const Chessman* piece = object ? object->GetComponent<Chessman>() : nullptr;
+        if (!piece || piece->isRemoved || !BoardGrid::OnBoard(piece->currentX, piece->currentY))
+            return false;
+        if (Chessmans->At(piece->currentX, piece->currentY) != piece) return false;
+        if (object->position() != SquareCentre(piece->currentX, piece->currentY)) return false;
+    }
+    return true;
 }
 
 void BoardManager::MarkCheck() {

@@ -84,6 +84,11 @@ public:
     // The square under the pointer, (-1, -1) when none; not clamped to the board.
     std::array<int32_t, 2> Selection() const { return { selectionX, selectionY }; }
 
+    // The board's invariants: each live piece's scene object is in ActiveChessmans, stands on
+    // the piece's square in the grid and in the world, and no other square holds a piece.
+    // Checked after every move in debug builds; false while a search has its copy installed.
+    bool IsConsistent() const;
+
     // The template index of a piece kind and colour.
     static int32_t PrefabIndex(PieceKind kind, bool white);
 
