@@ -15,7 +15,9 @@
 #include "rules/Rook.h"
 #include "scenes/BoardModels.h"
 #include "scenes/PieceModels.h"
+#include "scenes/SceneParts.h"
 #include "ui/GameOver.h"
+#include "ui/PauseMenu.h"
 #include "ui/UpdateWinner.h"
 
 #include <algorithm>
@@ -114,12 +116,7 @@ Chessman* AddChessman(GameObject& o, PieceKind kind) {
 engine::Template PieceTemplate(PieceKind kind, bool white) {
     engine::Template t;
     t.name = std::string(white ? "White" : "Black") + ClassName(kind);
-    // White's knights look to the player's left and black's to the right, each turned a little
-    // toward the opponent, so that their profile shows from the player's seat.
-    if (kind == PieceKind::Knight)
-        t.rotation = glm::angleAxis(glm::radians(white ? 15.0f : 195.0f), glm::vec3(0, 1, 0));
-    else if (!white)
-        t.rotation = glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0));
+    t.rotation = PieceFacing(kind, white);
     t.build = [kind, white, mesh = PieceMesh(kind)](GameObject& o) {
         o.AddComponent<MeshRenderer>(mesh, PieceMaterial(white));
         Chessman* piece = AddChessman(o, kind);
@@ -144,33 +141,10 @@ engine::Template TileTemplate(const char* name, TileLook look, glm::vec4 color, 
     return t;
 }
 
-Material Surface(glm::vec4 color, float specular, float shininess) {
-    Material m;
-    m.baseColor = color;
-    m.specular = specular;
-    m.shininess = shininess;
-    return m;
-}
-
-void AddModel(engine::Engine& e, const char* name, std::shared_ptr<const engine::Mesh> mesh,
-    Material material, int drawOrder = 0) {
-    e.CreateObject(name)->AddComponent<MeshRenderer>(std::move(mesh), material)->drawOrder
-        = drawOrder;
-}
-
 // --- Scene parts ---
 
 void AddBoard(engine::Engine& e) {
-    const BoardModels& board = Board();
-    AddModel(e, "Table", board.table, Surface({ 0.17f, 0.2f, 0.19f, 1.0f }, 0.05f, 8.0f));
-    AddModel(e, "Frame", board.frame, Surface({ 0.3f, 0.18f, 0.1f, 1.0f }, 0.3f, 32.0f));
-    AddModel(
-        e, "LightSquares", board.lightSquares, Surface({ 0.89f, 0.8f, 0.64f, 1.0f }, 0.15f, 24.0f));
-    AddModel(
-        e, "DarkSquares", board.darkSquares, Surface({ 0.55f, 0.37f, 0.23f, 1.0f }, 0.15f, 24.0f));
-    Material ink = Surface({ 0.93f, 0.8f, 0.52f, 1.0f }, 0.4f, 40.0f);
-    ink.castShadow = false;
-    AddModel(e, "Labels", board.labels, ink, 1);
+    AddBoardModels(e);
 
     // The picking plane: exactly the 64 squares, at the height of the board.
     GameObject* plane = e.CreateObject("ChessPlane");
@@ -201,20 +175,6 @@ void AddHighlights(engine::Engine& e) {
     // The check frame lies over the selection's fill, so a picked king in check shows both.
     highlights->CheckHighlightPrefab
         = TileTemplate("CheckTile", TileLook::Frame, { 1.0f, 0.33f, 0.08f, 0.95f }, 3);
-}
-
-engine::UIButton* AddButton(engine::Engine& e, GameObject* parent, const char* name,
-    const char* label, float offsetY, glm::vec4 color, glm::vec4 hover) {
-    auto* button = e.CreateObject(name, parent)->AddComponent<engine::UIButton>();
-    button->label = label;
-    button->size = { 320.0f, 68.0f };
-    button->offset = { 0.0f, offsetY };
-    button->fontSize = 28.0f;
-    button->color = color;
-    button->hoverColor = hover;
-    button->pressedColor = color * glm::vec4(0.75f, 0.75f, 0.75f, 1.0f);
-    button->cornerRadius = 14.0f;
-    return button;
 }
 
 // A dimmed screen under a centred card: a title, the winner and the two ways out.
@@ -249,16 +209,50 @@ void AddGameOverPanel(engine::Engine& e) {
     winnerObject->AddComponent<UpdateWinner>()->winner = winner;
 
     engine::Weak<GameOver> handler(gameOver);
-    AddButton(e, panel, "MainMenuButton", "Main Menu", 30.0f, { 0.2f, 0.45f, 0.82f, 1.0f },
-        { 0.28f, 0.55f, 0.94f, 1.0f })
+    AddCardButton(e, panel, "MainMenuButton", "Main Menu", 30.0f, GO_BUTTON)
         ->AddListener([handler] {
             if (handler) handler->MainMenu();
         });
-    AddButton(e, panel, "QuitButton", "Quit Game", 118.0f, { 0.42f, 0.2f, 0.2f, 1.0f },
-        { 0.56f, 0.26f, 0.26f, 1.0f })
+    AddCardButton(e, panel, "QuitButton", "Quit Game", 118.0f, LEAVE_BUTTON)
         ->AddListener([handler] {
             if (handler) handler->Quit();
         });
+}
+
+// The pause card, shown by Escape over the board: back to the game, the options, or quitting.
+void AddPausePanel(engine::Engine& e) {
+    GameObject* menuObject = e.CreateObject("PauseMenu");
+    auto* pause = menuObject->AddComponent<PauseMenu>();
+    GameObject* panel = e.CreateObject("PausePanel");
+    panel->SetActive(false);
+    pause->pauseMenuUI = panel;
+
+    auto* dim = panel->AddComponent<engine::UIPanel>();
+    dim->fullScreen = true;
+    dim->color = { 0.0f, 0.0f, 0.0f, 0.45f };
+    dim->cornerRadius = 0.0f;
+
+    auto* card = e.CreateObject("PauseCard", panel)->AddComponent<engine::UIPanel>();
+    card->size = { 520.0f, 420.0f };
+    card->color = { 0.07f, 0.08f, 0.11f, 0.88f };
+    card->cornerRadius = 22.0f;
+
+    auto* title = e.CreateObject("PauseTitle", panel)->AddComponent<engine::UIText>();
+    title->text = "Paused";
+    title->fontSize = 50.0f;
+    title->size = { 480.0f, 70.0f };
+    title->offset = { 0.0f, -140.0f };
+
+    engine::Weak<PauseMenu> handler(pause);
+    AddCardButton(e, panel, "ResumeButton", "Resume", -40.0f, GO_BUTTON)->AddListener([handler] {
+        if (handler) handler->Resume();
+    });
+    AddCardButton(e, panel, "OptionsButton", "Options", 44.0f, GO_BUTTON)->AddListener([handler] {
+        if (handler) handler->LoadOptions();
+    });
+    AddCardButton(e, panel, "PauseQuitButton", "Quit Game", 128.0f, LEAVE_BUTTON)->AddListener([handler] {
+        if (handler) handler->Quit();
+    });
 }
 
 } // namespace
@@ -304,12 +298,7 @@ void BoardCameraFit::Fit() {
 
 engine::SceneDef BoardScene(BoardSceneOptions options) {
     return { "Board", [options](engine::Engine& e) {
-                GameObject* sun = e.CreateObject("Sun");
-                sun->localRotation = glm::rotation(
-                    glm::vec3(0, 0, 1), glm::normalize(glm::vec3(0.45f, -1.0f, -0.55f)));
-                auto* light = sun->AddComponent<engine::DirectionalLight>();
-                light->intensity = 1.05f;
-                light->ambient = { 0.3f, 0.31f, 0.34f };
+                AddSun(e);
 
                 GameObject* cameraObject = e.CreateObject("BoardCamera");
                 auto* camera = cameraObject->AddComponent<engine::Camera>();
@@ -323,6 +312,7 @@ engine::SceneDef BoardScene(BoardSceneOptions options) {
                 AddHighlights(e);
                 if (options.opponent) e.CreateObject("ChessAI")->AddComponent<ChessAI>();
                 AddGameOverPanel(e);
+                AddPausePanel(e);
             } };
 }
 

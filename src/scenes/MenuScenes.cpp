@@ -1,0 +1,106 @@
+#include "scenes/MenuScenes.h"
+
+#include "platform/engine/Camera.h"
+#include "platform/engine/UI.h"
+#include "scenes/SceneParts.h"
+#include "ui/CameraRotate.h"
+#include "ui/MainMenu.h"
+#include "ui/Welcome.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/quaternion.hpp>
+
+namespace scenes {
+
+namespace {
+
+using engine::GameObject;
+
+constexpr glm::vec3 BOARD_CENTRE { 3.5f, 0.0f, 3.5f };
+
+// Widens the menu camera's view on narrow (upright) screens so the turning board keeps most of
+// its width in the picture.
+class MenuCameraFit : public engine::Component {
+public:
+    void Update() override {
+        const glm::vec2 screen = gameObject()->engine().screenSize();
+        const float aspect = screen.x / screen.y;
+        const float forWidth = glm::degrees(2.0f * std::atan(std::tan(glm::radians(25.0f)) / aspect));
+        gameObject()->GetComponent<engine::Camera>()->fieldOfView = std::clamp(forWidth, 45.0f, 68.0f);
+    }
+};
+
+// The board and its pieces, seen by a camera on a turntable about the board's centre.
+void AddTurningBoard(engine::Engine& e) {
+    AddSun(e);
+    AddBoardModels(e);
+    AddStartingPieceModels(e);
+
+    GameObject* pivot = e.CreateObject("Turntable");
+    pivot->localPosition = BOARD_CENTRE;
+    pivot->AddComponent<CameraRotate>()->Speed = 8.0f;
+
+    GameObject* cameraObject = e.CreateObject("MenuCamera", pivot);
+    const glm::vec3 eye = BOARD_CENTRE + glm::vec3(0.0f, 7.5f, 11.5f);
+    cameraObject->SetPosition(eye);
+    cameraObject->SetRotation(glm::quatLookAtLH(glm::normalize(BOARD_CENTRE - eye), glm::vec3(0, 1, 0)));
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    camera->fieldOfView = 45.0f;
+    camera->clearColor = { 0.08f, 0.09f, 0.11f, 1.0f };
+    cameraObject->AddComponent<MenuCameraFit>();
+}
+
+// A translucent card in the middle of the screen, with a title and a line under it.
+GameObject* AddCard(engine::Engine& e, const char* title, const char* subtitle, float height) {
+    GameObject* card = e.CreateObject("Card");
+    auto* panel = card->AddComponent<engine::UIPanel>();
+    panel->size = { 560.0f, height };
+    panel->color = { 0.05f, 0.06f, 0.08f, 0.78f };
+    panel->cornerRadius = 24.0f;
+
+    auto* titleText = e.CreateObject("Title", card)->AddComponent<engine::UIText>();
+    titleText->text = title;
+    titleText->fontSize = 64.0f;
+    titleText->size = { 520.0f, 84.0f };
+    titleText->offset = { 0.0f, -height * 0.5f + 70.0f };
+
+    auto* line = e.CreateObject("Subtitle", card)->AddComponent<engine::UIText>();
+    line->text = subtitle;
+    line->fontSize = 24.0f;
+    line->color = { 0.85f, 0.82f, 0.74f, 1.0f };
+    line->size = { 520.0f, 36.0f };
+    line->offset = { 0.0f, -height * 0.5f + 130.0f };
+    return card;
+}
+
+} // namespace
+
+engine::SceneDef WelcomeScene() {
+    return { "Welcome", [](engine::Engine& e) {
+                AddTurningBoard(e);
+                GameObject* card = AddCard(e, "chess3d", "You play white against the computer", 300.0f);
+                auto* welcome = card->AddComponent<Welcome>();
+                engine::Weak<Welcome> handler(welcome);
+                AddCardButton(e, card, "StartButton", "Start", 80.0f, GO_BUTTON)->AddListener([handler] {
+                    if (handler) handler->StartGame();
+                });
+            } };
+}
+
+engine::SceneDef MainMenuScene() {
+    return { "MainMenu", [](engine::Engine& e) {
+                AddTurningBoard(e);
+                GameObject* card = AddCard(e, "Main Menu", "Tap a piece, then the square to move it to", 390.0f);
+                auto* menu = card->AddComponent<MainMenu>();
+                engine::Weak<MainMenu> handler(menu);
+                AddCardButton(e, card, "PlayButton", "Play", 40.0f, GO_BUTTON)->AddListener([handler] {
+                    if (handler) handler->PlayGame();
+                });
+                AddCardButton(e, card, "QuitButton", "Quit", 128.0f, LEAVE_BUTTON)->AddListener([handler] {
+                    if (handler) handler->QuitGame();
+                });
+            } };
+}
+
+} // namespace scenes

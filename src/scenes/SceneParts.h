@@ -1,0 +1,38 @@
+#pragma once
+// The parts that the scenes with a board share: the sun, the table, the frame with its letters
+// and numbers, the squares, the pieces as plain models, and the buttons of their cards. The board
+// scene adds the game; the menus show the board turning behind their buttons.
+#include "platform/engine/Engine.h"
+#include "platform/engine/UI.h"
+#include "rules/Chessman.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+namespace scenes {
+
+// The scene's directional light and ambient.
+void AddSun(engine::Engine& e);
+
+// Table, frame, labels and the 64 squares, square (x, y) centred on world (x, 0, y).
+void AddBoardModels(engine::Engine& e);
+
+// How a piece of each kind and side stands on the board: black turned to face white, and the
+// knights turned a little so their profile shows from the player's seat.
+glm::quat PieceFacing(PieceKind kind, bool white);
+
+// The 32 pieces of the starting position as plain models, without rules: a backdrop.
+void AddStartingPieceModels(engine::Engine& e);
+
+// The colours of the cards' buttons: going on, and leaving.
+struct ButtonColors {
+    glm::vec4 color;
+    glm::vec4 hover;
+};
+constexpr ButtonColors GO_BUTTON { { 0.2f, 0.45f, 0.82f, 1.0f }, { 0.28f, 0.55f, 0.94f, 1.0f } };
+constexpr ButtonColors LEAVE_BUTTON { { 0.42f, 0.2f, 0.2f, 1.0f }, { 0.56f, 0.26f, 0.26f, 1.0f } };
+
+// A button of a centred card, `offsetY` reference units below the card's centre.
+engine::UIButton* AddCardButton(engine::Engine& e, engine::GameObject* card, const char* name,
+    const char* label, float offsetY, ButtonColors colors);
+
+} // namespace scenes
