@@ -2,6 +2,7 @@
 
 #include "board/BoardManager.h"
 #include "platform/engine/Log.h"
+#include "rules/AttackScan.h"
 #include "rules/Chessman.h"
 
 #include <cassert>
@@ -12,41 +13,9 @@ using engine::log::Channel;
 
 namespace {
 
-// Which colour of king a direction's neighbour square looks for an enemy pawn for: white pawns
-// move toward row 0, so they attack the square one row lower; black pawns one row higher.
-enum class PawnRule : uint8_t { None, WhiteKing, BlackKing };
-
-// The eight directions of the attack test, in its order: the single neighbour square (an enemy
-// king, or a pawn where the rule applies), then the ray for the direction's sliders.
-struct Direction {
-    int dx;
-    int dy;
-    PawnRule pawn;
-    bool diagonal;
-    const char* message;
-};
-
-constexpr Direction DIRECTIONS[8] = {
-    { 0, -1, PawnRule::None, false, "Threat from Rook/Queen Down" },
-    { 1, 0, PawnRule::None, false, "Threat from Rook/Queen Right" },
-    { -1, 0, PawnRule::None, false, "Threat from Rook/Queen Left" },
-    { 0, 1, PawnRule::None, false, "Threat from Rook/Queen Up" },
-    { 1, -1, PawnRule::WhiteKing, true, "Threat from Bishup/Queen LR Down" },
-    { 1, 1, PawnRule::BlackKing, true, "Threat from Bishup/Queen LR Up" },
-    { -1, -1, PawnRule::WhiteKing, true, "Threat from Bishup/Queen RL Down" },
-    { -1, 1, PawnRule::BlackKing, true, "Threat from Bishup/Queen RL Up" },
-};
-
-constexpr int KNIGHT_STEPS[8][2] = {
-    { -1, -2 },
-    { 1, -2 },
-    { 2, -1 },
-    { 2, 1 },
-    { -2, -1 },
-    { -2, 1 },
-    { -1, 2 },
-    { 1, 2 },
-};
+using rules::ATTACK_DIRECTIONS;
+using rules::AttackDirection;
+using rules::KNIGHT_STEPS;
 
 // The king's own square, then its neighbours in the order the end-of-game display looks at them.
 constexpr int AROUND_KING[9][2] = {
@@ -213,14 +182,13 @@ void BoardHighlights::HighlightCheckers(int32_t x, int32_t y, Chessman* king) {
         if (message) engine::log::Info(Channel::Highlights, message);
     };
 
-    for (const Direction& dir : DIRECTIONS) {
+    for (const AttackDirection& dir : ATTACK_DIRECTIONS) {
         const int32_t nx = x + dir.dx;
         const int32_t ny = y + dir.dy;
         if (!BoardGrid::OnBoard(nx, ny)) continue;
 
         if (const Chessman* near = enemyAt(nx, ny)) {
-            const bool pawnApplies = (dir.pawn == PawnRule::WhiteKing && white)
-                || (dir.pawn == PawnRule::BlackKing && !white);
+            const bool pawnApplies = dir.PawnAttacksFromNeighbour(white);
             if ((pawnApplies && near->kind == PieceKind::Pawn) || near->kind == PieceKind::King) {
                 mark(nx, ny, nullptr);
                 return;
@@ -233,7 +201,7 @@ void BoardHighlights::HighlightCheckers(int32_t x, int32_t y, Chessman* king) {
             if (!piece) continue;
             if (piece->isWhite != white
                 && (piece->kind == slider || piece->kind == PieceKind::Queen)) {
-                mark(sx, sy, dir.message);
+                mark(sx, sy, dir.threatText);
                 return;
             }
             break;

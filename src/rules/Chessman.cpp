@@ -2,6 +2,7 @@
 
 #include "platform/engine/Log.h"
 #include "rules/Bishup.h"
+#include "rules/AttackScan.h"
 #include "rules/Board.h"
 #include "rules/King.h"
 #include "rules/Knight.h"
@@ -13,57 +14,20 @@ using engine::log::Channel;
 using rules::Board;
 using rules::PieceAt;
 
-namespace {
-
-// Which colour of attacked piece a direction's neighbour test looks for an enemy pawn for:
-// black pawns attack toward row 7, white pawns toward row 0.
-enum class PawnTest : uint8_t { None, WhiteTarget, BlackTarget };
-
-// One of the eight directions InDanger scans, in scan order.
-struct Direction {
-    int dx;
-    int dy;
-    PawnTest pawnTest;
-    bool diagonal;
-    const char* threatText;
-};
-
-constexpr Direction DIRECTIONS[8] = {
-    { 0, -1, PawnTest::None, false, "Threat from Rook/Queen Down" },
-    { 1, 0, PawnTest::None, false, "Threat from Rook/Queen Right" },
-    { -1, 0, PawnTest::None, false, "Threat from Rook/Queen Left" },
-    { 0, 1, PawnTest::None, false, "Threat from Rook/Queen Up" },
-    { 1, -1, PawnTest::WhiteTarget, true, "Threat from Bishup/Queen LR Down" },
-    { 1, 1, PawnTest::BlackTarget, true, "Threat from Bishup/Queen LR Up" },
-    { -1, -1, PawnTest::WhiteTarget, true, "Threat from Bishup/Queen RL Down" },
-    { -1, 1, PawnTest::BlackTarget, true, "Threat from Bishup/Queen RL Up" },
-};
-
-constexpr int KNIGHT_STEPS[8][2] = {
-    { -1, -2 },
-    { 1, -2 },
-    { 2, -1 },
-    { 2, 1 },
-    { -2, -1 },
-    { -2, 1 },
-    { -1, 2 },
-    { 1, 2 },
-};
-
-} // namespace
+using rules::ATTACK_DIRECTIONS;
+using rules::AttackDirection;
+using rules::KNIGHT_STEPS;
 
 bool Chessman::InDanger() {
     const int x = currentX;
     const int y = currentY;
-    for (const Direction& dir : DIRECTIONS) {
+    for (const AttackDirection& dir : ATTACK_DIRECTIONS) {
         const int nx = x + dir.dx;
         const int ny = y + dir.dy;
         if (!BoardGrid::OnBoard(nx, ny)) continue;
 
         if (const Chessman* near = PieceAt(nx, ny); near && near->isWhite != isWhite) {
-            const bool pawnApplies = (dir.pawnTest == PawnTest::WhiteTarget && isWhite)
-                || (dir.pawnTest == PawnTest::BlackTarget && !isWhite);
-            if (pawnApplies && near->kind == PieceKind::Pawn) return true;
+            if (dir.PawnAttacksFromNeighbour(isWhite) && near->kind == PieceKind::Pawn) return true;
             if (near->kind == PieceKind::King) return true;
         }
 

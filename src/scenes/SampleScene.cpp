@@ -5,6 +5,7 @@
 #include "platform/engine/Mesh.h"
 #include "platform/engine/UI.h"
 #include "platform/render/MeshBuilder.h"
+#include "scenes/SceneParts.h"
 
 #include <cmath>
 #include <glm/gtc/constants.hpp>
@@ -27,14 +28,6 @@ constexpr glm::vec4 FRAME_WOOD { 0.24f, 0.15f, 0.09f, 1.0f };
 constexpr glm::vec4 IVORY { 0.93f, 0.90f, 0.84f, 1.0f };
 constexpr glm::vec4 EBONY { 0.22f, 0.21f, 0.23f, 1.0f };
 constexpr glm::vec4 HIGHLIGHT { 0.95f, 0.80f, 0.15f, 0.55f };
-
-Material Surface(glm::vec4 color, float specular, float shininess) {
-    Material m;
-    m.baseColor = color;
-    m.specular = specular;
-    m.shininess = shininess;
-    return m;
-}
 
 // Appends a quarter-to-full circle arc of the profile: centre height `center`, from angle
 // `from` to `to` (degrees, 0 = outward, 90 = up).

@@ -15,14 +15,6 @@ namespace {
 
 using engine::Material;
 
-Material Surface(glm::vec4 color, float specular, float shininess) {
-    Material m;
-    m.baseColor = color;
-    m.specular = specular;
-    m.shininess = shininess;
-    return m;
-}
-
 void AddModel(engine::Engine& e, const char* name, std::shared_ptr<const engine::Mesh> mesh,
     Material material, int drawOrder = 0) {
     e.CreateObject(name)->AddComponent<engine::MeshRenderer>(std::move(mesh), material)->drawOrder
@@ -30,6 +22,14 @@ void AddModel(engine::Engine& e, const char* name, std::shared_ptr<const engine:
 }
 
 } // namespace
+
+Material Surface(glm::vec4 color, float specular, float shininess) {
+    Material m;
+    m.baseColor = color;
+    m.specular = specular;
+    m.shininess = shininess;
+    return m;
+}
 
 void AddSun(engine::Engine& e) {
     engine::GameObject* sun = e.CreateObject("Sun");

@@ -3,12 +3,16 @@
 // and numbers, the squares, the pieces as plain models, and the buttons of their cards. The board
 // scene adds the game; the menus show the board turning behind their buttons.
 #include "platform/engine/Engine.h"
+#include "platform/engine/Mesh.h"
 #include "platform/engine/UI.h"
 #include "rules/Chessman.h"
 
 #include <glm/gtc/quaternion.hpp>
 
 namespace scenes {
+
+// A lit surface of one colour.
+engine::Material Surface(glm::vec4 color, float specular, float shininess);
 
 // The scene's directional light and ambient.
 void AddSun(engine::Engine& e);
