@@ -16,6 +16,17 @@
 
 namespace testing_rules {
 
+// One row of a move-generation table: in the position, the piece on `square` gets exactly
+// `targets` (sorted square names, space separated).
+struct TargetCase {
+    const char* name;
+    const char* fen;
+    const char* square;
+    const char* targets;
+};
+
+inline void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.name; }
+
 inline std::unique_ptr<Position> LoadFen(std::string_view fen) {
     Position::Result result = Position::FromFen(fen);
     // gtest reports the exception as the test's failure and skips the rest of the test.

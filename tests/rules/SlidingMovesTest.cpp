@@ -9,17 +9,6 @@ namespace {
 
 using namespace testing_rules;
 
-struct TargetCase {
-    const char* name;
-    const char* fen;
-    const char* square;
-    const char* targets;
-};
-
-void PrintTo(const TargetCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class SlidingTargets : public ::testing::TestWithParam<TargetCase> { };
 
 TEST_P(SlidingTargets, MarkExactlyTheLegalSquares) {
