@@ -97,6 +97,8 @@ int main(int argc, char** argv) {
     std::string command = cmd.rest.front();
     std::vector<std::string> args(cmd.rest.begin() + 1, cmd.rest.end());
     if (command == "run") return RunScenario(args);
+    // The chess commands answer questions; they must not count as games the player played.
+    engine::KeyValueStore::SetDefaultMemoryOnly();
     if (auto code = app::RunChessCommand(command, args, std::cout, std::cerr)) return *code;
     if (command == "help" || command == "--help" || command == "-h") {
         std::cout << USAGE;

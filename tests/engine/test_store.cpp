@@ -219,4 +219,17 @@ TEST_F(StoreTest, DefaultStoreFollowsItsPathAndTheDataDirSetting) {
     KeyValueStore::SetDefaultPath(dir / "unused.txt");
 }
 
+TEST_F(StoreTest, MemoryOnlyDefaultStoreWritesNothing) {
+    KeyValueStore::SetDefaultPath(dir / "prefs.txt");
+    KeyValueStore::SetDefaultMemoryOnly();
+    KeyValueStore& store = KeyValueStore::Default();
+    store.SetInt("FirstTime", 3);
+    EXPECT_TRUE(store.Save());
+    EXPECT_EQ(store.GetInt("FirstTime"), 3);
+    EXPECT_TRUE(Listing(dir.path()).empty());
+    KeyValueStore::SetDefaultPath(dir / "prefs.txt"); // a file again
+    EXPECT_FALSE(store.HasKey("FirstTime"));
+    KeyValueStore::SetDefaultPath(dir / "unused.txt");
+}
+
 } // namespace

@@ -133,6 +133,7 @@ bool WriteAll(int fd, std::string_view bytes) {
 struct DefaultStore {
     std::unique_ptr<KeyValueStore> store;
     std::filesystem::path file; // empty: the data folder
+    bool memoryOnly = false;
 };
 
 DefaultStore& GetDefaultStore() {
@@ -141,6 +142,7 @@ DefaultStore& GetDefaultStore() {
 }
 
 std::filesystem::path DefaultFile() {
+    if (GetDefaultStore().memoryOnly) return {};
     const auto& chosen = GetDefaultStore().file;
     return chosen.empty() ? paths::DataDir() / DEFAULT_FILE_NAME : chosen;
 }
@@ -163,9 +165,16 @@ void KeyValueStore::SaveDefaultIfOpen() {
     if (state.store && state.store->dirty()) state.store->Save();
 }
 
+void KeyValueStore::SetDefaultMemoryOnly() {
+    auto& state = GetDefaultStore();
+    state.memoryOnly = true;
+    if (state.store) *state.store = KeyValueStore(DefaultFile());
+}
+
 void KeyValueStore::SetDefaultPath(std::filesystem::path file) {
     auto& state = GetDefaultStore();
     state.file = std::move(file);
+    state.memoryOnly = false;
     if (state.store) *state.store = KeyValueStore(DefaultFile());
 }
 
@@ -224,6 +233,7 @@ void KeyValueStore::Load() {
     values_.clear();
     dirty_ = false;
     keepOldFile_ = false;
+    if (file_.empty()) return; // kept in memory only
 
     std::error_code ec;
     const auto status = std::filesystem::status(file_, ec);
@@ -344,6 +354,10 @@ std::string KeyValueStore::Serialize() const {
 
 bool KeyValueStore::Save() {
     if (!dirty_) return true;
+    if (file_.empty()) {
+        dirty_ = false;
+        return true;
+    }
     const std::string target = file_.string();
     if (keepOldFile_) {
         LogError("not saving over " + target + ", which could not be read or moved aside");

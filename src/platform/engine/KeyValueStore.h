@@ -27,7 +27,8 @@ namespace engine {
 
 class KeyValueStore {
 public:
-    // Loads `file` if it exists; a missing file is an empty store.
+    // Loads `file` if it exists; a missing file is an empty store. An empty path keeps the store
+    // in memory only: nothing is read or written.
     explicit KeyValueStore(std::filesystem::path file);
 
     // The game's store: prefs.txt in the data folder (the setting data_dir, else the XDG data
@@ -36,6 +37,9 @@ public:
     // Reopens the default store at `file` (tests); an empty path means the data folder again.
     // Unsaved changes of the store open before are dropped; references to it stay valid.
     static void SetDefaultPath(std::filesystem::path file);
+    // Keeps the default store in memory only, so a tool that runs the game (chess3d-cli's chess
+    // commands) leaves the player's stored values alone.
+    static void SetDefaultMemoryOnly();
     // Saves the default store when it has been opened and has unsaved changes (the engine calls
     // it about once a second and when it shuts down).
     static void SaveDefaultIfOpen();
