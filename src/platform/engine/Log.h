@@ -34,7 +34,7 @@ inline void Error(Channel c, std::string_view text) {
 }
 
 // Applies a level spec such as "info", "error", "info,rules=off", "off,ai=info".
-// Returns false (and changes nothing) when the spec is malformed.
+// Returns false (and changes nothing) when the level text is malformed.
 // (Levels and channel names match in any case; the error record names the bad part.)
 bool Configure(std::string_view spec);
 
