@@ -25,11 +25,11 @@ constexpr const char* FIRST_TIME_KEY = "FirstTime";
 constexpr double AD_ROUTINE_WAIT = 4.0;
 const glm::vec4 DEBUG_LINE_COLOR { 1.0f, 1.0f, 1.0f, 0.35f };
 
-// The shortest text that reads back as the same double, in plain decimals where that is no
-// longer than the exponent form: 1.234 stays "1.234", 2.5 "2.5", 3.0 "3".
+// The shortest plain decimal text that reads back as the same double: 1.234 stays "1.234",
+// 2.5 "2.5", 3.0 "3" and 100000.0 "100000" (never an exponent form).
 std::string GeneralDecimal(double value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     return std::string(buffer, result.ptr);
 }
 

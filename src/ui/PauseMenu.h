@@ -7,8 +7,8 @@ class PauseMenu : public engine::Component {
 public:
     // The pause panel is up. Static, so it outlives scene loads like the clock does.
     static inline bool GameIsPaused = false;
-    // The pause panel, assigned in the scene.
-    engine::GameObject* pauseMenuUI = nullptr;
+    // The pause panel, assigned in the scene; reads as none once the panel is destroyed.
+    engine::Weak<engine::GameObject> pauseMenuUI;
 
     // Escape (key code 27) in this frame: Resume when paused, otherwise Pause.
     void Update() override;

@@ -105,6 +105,7 @@ TEST_F(BoardTest, TheResponseTimeIsReportedInSeconds) {
         { 2500, "2.5" },
         { 1000, "1" },
         { 7, "0.007" },
+        { 100000000, "100000" }, // plain decimals, never the exponent form
     };
     for (const auto& [milliseconds, text] : cases) {
         SetUpFen("6k1/5ppp/8/8/8/8/8/R3K3 w - - 0 1");
