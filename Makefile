@@ -4,7 +4,7 @@ RELEASE_DIR := build
 ASAN_DIR := build/asan
 CMAKE_FLAGS ?=
 
-.PHONY: play test build deps asan bench soak clean format
+.PHONY: play test build deps asan bench soak clean format web web-serve web-test
 
 deps:
 	@scripts/install-deps
@@ -32,6 +32,24 @@ test: deps build asan
 
 bench: deps build
 	@scripts/run-bench
+
+# The browser build (WebAssembly + WebGL 2) in build/web; its tools come with install-deps --web.
+WEB_DIR := build/web
+WEB_PORT ?= 8080
+WEB_ENV := NODE_PATH=/usr/share/nodejs PKG_CONFIG_LIBDIR=$(CURDIR)/cmake/web/pkgconfig PKG_CONFIG_PATH=
+
+web:
+	@scripts/install-deps --web
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_DIR) -C cmake/web/Cache.cmake -DCHESS3D_TESTS=OFF -DCHESS3D_BENCH=OFF $(CMAKE_FLAGS)
+	$(WEB_ENV) cmake --build $(WEB_DIR) -j $(JOBS) --target chess3d
+
+web-serve: web
+	@echo "chess3d in the browser: http://127.0.0.1:$(WEB_PORT)/"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_DIR)
+
+# Loads the page in headless Chromium as a phone, checks the drawn buttons and a tap on Start.
+web-test: web
+	node tools/web-test/check.mjs $(WEB_DIR)
 
 clean:
 	rm -rf build

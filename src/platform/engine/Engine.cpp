@@ -19,7 +19,8 @@ Engine::Engine() : previous_(g_current) { g_current = this; }
 
 Engine::~Engine() {
     while (!waiting_.empty()) {
-        waiting_.top().handle.destroy();
+        auto handle = waiting_.top().handle; // top() is const; destroy() is not in every libc++
+        handle.destroy();
         waiting_.pop();
     }
     objects_.clear();

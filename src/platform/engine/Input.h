@@ -43,7 +43,6 @@ private:
 
     glm::vec2 queuedPointer_ { -1.0f, -1.0f };
     bool queuedPress_ = false;
-    bool queuedHeld_ = false;
     bool heldAfterQueue_ = false;
     std::vector<int> queuedKeys_;
 };

@@ -53,6 +53,7 @@ private:
 
 // Suspends the routine for `seconds` of game time (0: until the next frame).
 struct WaitForSeconds {
+    constexpr explicit WaitForSeconds(double s) noexcept : seconds(s) { }
     double seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept { h.promise().waitSeconds = seconds; }

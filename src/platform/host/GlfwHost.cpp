@@ -30,11 +30,15 @@ void OnGlfwError(int code, const char* description) {
 }
 
 bool HasDisplayVariable() {
+#ifdef __EMSCRIPTEN__
+    return true; // the page's canvas
+#else
     for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY" }) {
         const char* value = std::getenv(name);
         if (value && *value) return true;
     }
     return false;
+#endif
 }
 
 GlfwHost* HostOf(GLFWwindow* window) {
@@ -49,8 +53,10 @@ GLFWwindow* CreateWindow(const WindowOptions& o, int samples, bool egl) {
     if (egl) glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
     glfwWindowHint(GLFW_SAMPLES, samples);
     glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+#ifndef __EMSCRIPTEN__ // the browser's GLFW has no such hints: the page sizes the canvas
     glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
     glfwWindowHint(GLFW_COCOA_RETINA_FRAMEBUFFER, GLFW_TRUE);
+#endif
     return glfwCreateWindow(o.size.x, o.size.y, o.title.c_str(), nullptr, nullptr);
 }
 
@@ -95,7 +101,10 @@ std::variant<std::unique_ptr<GlfwHost>, WindowError> GlfwHost::Open(const Window
         return WindowError { message, false };
     }
     glfwMakeContextCurrent(host->window_);
+#ifndef __EMSCRIPTEN__
+    // In the browser the main loop's timing (animation frames) sets the pace.
     glfwSwapInterval(options.vsync ? 1 : 0);
+#endif
     glfwSetWindowUserPointer(host->window_, host.get());
     glGetIntegerv(GL_SAMPLES, &host->samples_);
 

@@ -1,0 +1,5 @@
+include(${CMAKE_CURRENT_LIST_DIR}/WebIncludes.cmake)
+find_package(fmt REQUIRED)
+chess3d_web_header_library(spdlog::spdlog SPDLOG_HEADER_ONLY SPDLOG_FMT_EXTERNAL)
+set_property(TARGET spdlog::spdlog APPEND PROPERTY INTERFACE_LINK_LIBRARIES fmt::fmt)
+set(spdlog_FOUND TRUE)
