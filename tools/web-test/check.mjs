@@ -64,7 +64,7 @@ async function pixels(page, png, points) {
     image.src = 'data:image/png;base64,' + data;
     await image.decode();
     const canvas = new OffscreenCanvas(image.width, image.height);
-    const context = canvas.getContext('2d');
+    const context = canvas.getContext('2d', { willReadFrequently: true });
     context.drawImage(image, 0, 0);
     return points.map(([x, y]) => Array.from(context.getImageData(x, y, 1, 1).data.slice(0, 3)));
   }, { data: png.toString('base64'), points });
@@ -146,7 +146,16 @@ async function main() {
     await expectColours(page, menu, 'Play button on the main menu', PLAY_Y, isBlueButton);
     await expectColours(page, menu, 'Quit button on the main menu', QUIT_Y, isRedButton);
     if (lines.some((l) => l.includes('Loading scene 2'))) fail('one tap loaded the board as well');
-    console.log(`web-test: frame time ${timing.replace(/^.*web: /, '')}`);
+    const frameMs = await page.evaluate(() => new Promise((ok) => {
+      const FRAMES = 30;
+      let n = 0;
+      const start = performance.now();
+      const next = () => (++n === FRAMES ? ok((performance.now() - start) / FRAMES)
+                                         : requestAnimationFrame(next));
+      requestAnimationFrame(next);
+    }));
+    console.log(`web-test: game ${timing.replace(/^.*web: /, '')}`);
+    console.log(`web-test: one animation frame every ${frameMs.toFixed(1)} ms on the main menu`);
     console.log(`web-test: screenshots in ${SHOTS}`);
   } finally {
     await browser.close();
