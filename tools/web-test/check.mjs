@@ -1,7 +1,7 @@
 // The browser build's check: serves build/web on 127.0.0.1, opens it in headless Chromium as a
 // phone (touch, high-DPI), and checks what the player sees: the welcome card's Start button is
-// drawn, a tap on it opens the main menu with its Play and Quit buttons. Screenshots are kept
-// in build/web/check/ for a person to look at.
+// drawn, a tap on it opens the main menu with its Play and Quit buttons, and a tap on Play the
+// board. Screenshots are kept in build/web/check/ for a person to look at.
 //
 // usage: node check.mjs [BUILD_DIR]   (default ../../build/web); exit code 0 when all checks pass
 import { chromium } from 'playwright-core';
@@ -146,6 +146,12 @@ async function main() {
     await expectColours(page, menu, 'Play button on the main menu', PLAY_Y, isBlueButton);
     await expectColours(page, menu, 'Quit button on the main menu', QUIT_Y, isRedButton);
     if (lines.some((l) => l.includes('Loading scene 2'))) fail('one tap loaded the board as well');
+
+    await page.touchscreen.tap(VIEWPORT.width / 2, VIEWPORT.height / 2 + (PLAY_Y * scale) / DEVICE_SCALE);
+    await waitFor('Loading scene 2 Board');
+    await new Promise((ok) => setTimeout(ok, 1500)); // a few frames of the board for the picture
+    await page.screenshot({ path: join(SHOTS, 'board.png') });
+    console.log('web-test: ok a tap on Play opened the board');
     const frameMs = await page.evaluate(() => new Promise((ok) => {
       const FRAMES = 30;
       let n = 0;
