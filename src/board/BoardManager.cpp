@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -29,19 +28,14 @@ const glm::vec4 DEBUG_LINE_COLOR { 1.0f, 1.0f, 1.0f, 0.35f };
 // The shortest plain decimal text that reads back as the same double: 1.234 stays "1.234",
 // 2.5 "2.5", 3.0 "3" and 100000.0 "100000" (never an exponent form).
 std::string GeneralDecimal(double value) {
+    // The fewest fixed digits that read back as the same double (the browser build's library
+    // has no floating-point to_chars, so both builds take this one path).
     char buffer[400];
-#if defined(__cpp_lib_to_chars)
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    return std::string(buffer, result.ptr);
-#else
-    // The browser build's libc++ has no floating-point to_chars: the fewest fixed digits that
-    // read back as the same double give the same text.
     for (int digits = 0; digits < 330; ++digits) {
         std::snprintf(buffer, sizeof buffer, "%.*f", digits, value);
         if (std::strtod(buffer, nullptr) == value) break;
     }
     return buffer;
-#endif
 }
 
 // The starting position's back ranks, column 0 to 7, as template indices.
