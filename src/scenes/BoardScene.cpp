@@ -177,28 +177,36 @@ void AddHighlights(engine::Engine& e) {
         = TileTemplate("CheckTile", TileLook::Frame, { 1.0f, 0.33f, 0.08f, 0.95f }, 3);
 }
 
-// A dimmed screen under a centred card: a title, the winner and the two ways out.
-void AddGameOverPanel(engine::Engine& e) {
-    auto* gameOver = e.CreateObject("GameOver")->AddComponent<GameOver>();
-    GameObject* panel = e.CreateObject("GameOverPanel");
+// A hidden panel that dims the whole screen (and takes every press) under a centred card with a
+// title; the caller adds the card's lines and buttons as children of the returned panel.
+GameObject* AddOverlayCard(engine::Engine& e, const std::string& name, const char* titleText,
+    glm::vec2 cardSize, float titleOffsetY) {
+    GameObject* panel = e.CreateObject(name + "Panel");
     panel->SetActive(false);
-    gameOver->gameOverUI = panel;
 
     auto* dim = panel->AddComponent<engine::UIPanel>();
     dim->fullScreen = true;
     dim->color = { 0.0f, 0.0f, 0.0f, 0.45f };
     dim->cornerRadius = 0.0f;
 
-    auto* card = e.CreateObject("GameOverCard", panel)->AddComponent<engine::UIPanel>();
-    card->size = { 580.0f, 400.0f };
+    auto* card = e.CreateObject(name + "Card", panel)->AddComponent<engine::UIPanel>();
+    card->size = cardSize;
     card->color = { 0.07f, 0.08f, 0.11f, 0.88f };
     card->cornerRadius = 22.0f;
 
-    auto* title = e.CreateObject("GameOverTitle", panel)->AddComponent<engine::UIText>();
-    title->text = "Game Over";
+    auto* title = e.CreateObject(name + "Title", panel)->AddComponent<engine::UIText>();
+    title->text = titleText;
     title->fontSize = 50.0f;
-    title->size = { 540.0f, 70.0f };
-    title->offset = { 0.0f, -130.0f };
+    title->size = { cardSize.x - 40.0f, 70.0f };
+    title->offset = { 0.0f, titleOffsetY };
+    return panel;
+}
+
+// The game-over card over the dimmed board: a title, the winner and the two ways out.
+void AddGameOverPanel(engine::Engine& e) {
+    auto* gameOver = e.CreateObject("GameOver")->AddComponent<GameOver>();
+    GameObject* panel = AddOverlayCard(e, "GameOver", "Game Over", { 580.0f, 400.0f }, -130.0f);
+    gameOver->gameOverUI = panel;
 
     GameObject* winnerObject = e.CreateObject("WinnerText", panel);
     auto* winner = winnerObject->AddComponent<engine::UIText>();
@@ -223,25 +231,8 @@ void AddGameOverPanel(engine::Engine& e) {
 void AddPausePanel(engine::Engine& e) {
     GameObject* menuObject = e.CreateObject("PauseMenu");
     auto* pause = menuObject->AddComponent<PauseMenu>();
-    GameObject* panel = e.CreateObject("PausePanel");
-    panel->SetActive(false);
+    GameObject* panel = AddOverlayCard(e, "Pause", "Paused", { 520.0f, 420.0f }, -140.0f);
     pause->pauseMenuUI = panel;
-
-    auto* dim = panel->AddComponent<engine::UIPanel>();
-    dim->fullScreen = true;
-    dim->color = { 0.0f, 0.0f, 0.0f, 0.45f };
-    dim->cornerRadius = 0.0f;
-
-    auto* card = e.CreateObject("PauseCard", panel)->AddComponent<engine::UIPanel>();
-    card->size = { 520.0f, 420.0f };
-    card->color = { 0.07f, 0.08f, 0.11f, 0.88f };
-    card->cornerRadius = 22.0f;
-
-    auto* title = e.CreateObject("PauseTitle", panel)->AddComponent<engine::UIText>();
-    title->text = "Paused";
-    title->fontSize = 50.0f;
-    title->size = { 480.0f, 70.0f };
-    title->offset = { 0.0f, -140.0f };
 
     engine::Weak<PauseMenu> handler(pause);
     AddCardButton(e, panel, "ResumeButton", "Resume", -40.0f, GO_BUTTON)->AddListener([handler] {
