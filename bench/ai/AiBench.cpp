@@ -3,18 +3,13 @@
 // AlphaBeta calls of one search and how many of them run per second.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <iostream>
-
 #include "ai/ChessAI.h"
-#include "rules/Position.h"
+#include "bench/BenchPositions.h"
 
 namespace {
 
-struct NamedFen {
-    const char* name;
-    const char* fen;
-};
+using bench::Load;
+using bench::NamedFen;
 
 // Black to move in each: an opening, two middlegames and an endgame.
 constexpr NamedFen POSITIONS[] = {
@@ -23,15 +18,6 @@ constexpr NamedFen POSITIONS[] = {
     { "Italian", "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 b - - 0 10" },
     { "RookEndgame", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 b - - 0 1" },
 };
-
-std::unique_ptr<Position> Load(const char* fen) {
-    Position::Result result = Position::FromFen(fen);
-    if (auto* error = std::get_if<FenError>(&result)) {
-        std::cerr << "bench_ai: bad FEN " << fen << ": " << error->message << '\n';
-        std::abort();
-    }
-    return std::move(std::get<std::unique_ptr<Position>>(result));
-}
 
 void BM_Search(benchmark::State& state, const char* fen) {
     const std::unique_ptr<Position> position = Load(fen);

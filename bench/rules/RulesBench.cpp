@@ -2,18 +2,13 @@
 // perft (make/unmake plus move generation) in nodes per second.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <iostream>
-
 #include "ai/Perft.h"
-#include "rules/Position.h"
+#include "bench/BenchPositions.h"
 
 namespace {
 
-struct NamedFen {
-    const char* name;
-    const char* fen;
-};
+using bench::Load;
+using bench::NamedFen;
 
 constexpr NamedFen POSITIONS[] = {
     { "Start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1" },
@@ -22,15 +17,6 @@ constexpr NamedFen POSITIONS[] = {
     { "Position4", "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1" },
     { "Position6", "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10" },
 };
-
-std::unique_ptr<Position> Load(const char* fen) {
-    Position::Result result = Position::FromFen(fen);
-    if (auto* error = std::get_if<FenError>(&result)) {
-        std::cerr << "bench_rules: bad FEN " << fen << ": " << error->message << '\n';
-        std::abort();
-    }
-    return std::move(std::get<std::unique_ptr<Position>>(result));
-}
 
 // Move grids of all pieces, both colours, of one position.
 void BM_PossibleMovesAllPieces(benchmark::State& state, const char* fen) {
