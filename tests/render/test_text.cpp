@@ -5,8 +5,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -137,6 +139,45 @@ TEST(FontLoad, ReportsMissingAndBrokenFiles) {
     std::filesystem::remove(junk);
     ASSERT_TRUE(std::holds_alternative<std::string>(broken));
     EXPECT_NE(std::get<std::string>(broken).find("not a TrueType font"), std::string::npos);
+}
+
+// Truncated, damaged and non-file fonts are refused with a message instead of being handed to
+// the rasteriser, which trusts every offset in the file (ASan catches any read past the data).
+TEST(FontLoad, RefusesTruncatedDamagedAndNonFileFonts) {
+    std::ifstream in(FONT_FILE, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 200000u);
+    auto scratch = std::filesystem::temp_directory_path()
+        / ("chess3d-font-check-" + std::to_string(::getpid()) + ".ttf");
+    auto loadBytes = [&](const std::vector<char>& data) {
+        {
+            std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
+            out.write(data.data(), std::streamsize(data.size()));
+        }
+        return render::Font::Load(scratch);
+    };
+    for (size_t keep : { size_t(8), size_t(40), size_t(1000), size_t(200000), bytes.size() - 1 }) {
+        auto loaded = loadBytes(std::vector<char>(bytes.begin(), bytes.begin() + long(keep)));
+        ASSERT_TRUE(std::holds_alternative<std::string>(loaded)) << keep << " bytes";
+        EXPECT_NE(std::get<std::string>(loaded).find(scratch.string()), std::string::npos);
+    }
+    // Every byte of the table directory set to 0xff in turn: each result is a refusal or a
+    // font whose glyphs can be read and drawn.
+    size_t directoryEnd = 12 + 16 * ((uint8_t(bytes[4]) << 8) | uint8_t(bytes[5]));
+    for (size_t at = 0; at < directoryEnd; ++at) {
+        std::vector<char> damaged = bytes;
+        damaged[at] = char(0xff);
+        auto loaded = loadBytes(damaged);
+        if (auto* font = std::get_if<std::unique_ptr<render::Font>>(&loaded)) {
+            for (char32_t c : { U'A', U'g', U'8' })
+                (*font)->Rasterize((*font)->GlyphIndex(c), 24.0f);
+        }
+    }
+    std::filesystem::remove(scratch);
+
+    auto folder = render::Font::Load(std::filesystem::temp_directory_path());
+    ASSERT_TRUE(std::holds_alternative<std::string>(folder));
+    EXPECT_NE(std::get<std::string>(folder).find("not a regular file"), std::string::npos);
 }
 
 } // namespace

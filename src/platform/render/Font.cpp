@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 namespace render {
 
@@ -21,13 +22,120 @@ Font::Font()
 }
 Font::~Font() = default;
 
+namespace {
+
+// stb_truetype trusts every offset in the file, so a truncated or damaged font would make it
+// read outside the buffer. These checks cover what it follows: the table directory, the
+// tables it reads, the cmap subtables and the glyph offsets in loca.
+constexpr std::uintmax_t MAX_FONT_BYTES = 64u << 20;
+
+uint32_t Be16(const std::vector<unsigned char>& d, size_t at) {
+    return (uint32_t(d[at]) << 8) | d[at + 1];
+}
+uint32_t Be32(const std::vector<unsigned char>& d, size_t at) {
+    return (Be16(d, at) << 16) | Be16(d, at + 2);
+}
+
+struct TableSpan {
+    size_t offset = 0;
+    size_t length = 0;
+};
+
+std::optional<std::string> CheckTrueType(const std::vector<unsigned char>& d) {
+    const size_t size = d.size();
+    if (size < 12) return "is empty or truncated";
+    uint32_t version = Be32(d, 0);
+    if (version != 0x00010000u && version != 0x74727565u /* 'true' */)
+        return "is not a TrueType font";
+    size_t numTables = Be16(d, 4);
+    if (numTables == 0 || 12 + 16 * numTables > size) return "has a truncated table directory";
+    std::optional<TableSpan> cmap, head, hhea, hmtx, loca, glyf, maxp;
+    for (size_t i = 0; i < numTables; ++i) {
+        size_t rec = 12 + 16 * i;
+        uint64_t offset = Be32(d, rec + 8), length = Be32(d, rec + 12);
+        if (offset + length > size) return "has a table that reaches past the end of the file";
+        TableSpan span { size_t(offset), size_t(length) };
+        switch (Be32(d, rec)) {
+        case 0x636d6170u:
+            cmap = span;
+            break; // 'cmap'
+        case 0x68656164u:
+            head = span;
+            break; // 'head'
+        case 0x68686561u:
+            hhea = span;
+            break; // 'hhea'
+        case 0x686d7478u:
+            hmtx = span;
+            break; // 'hmtx'
+        case 0x6c6f6361u:
+            loca = span;
+            break; // 'loca'
+        case 0x676c7966u:
+            glyf = span;
+            break; // 'glyf'
+        case 0x6d617870u:
+            maxp = span;
+            break; // 'maxp'
+        default:
+            break;
+        }
+    }
+    if (!cmap || !head || !hhea || !hmtx || !loca || !glyf || !maxp)
+        return "lacks a table a TrueType font needs (cmap, head, hhea, hmtx, loca, glyf, maxp)";
+    if (head->length < 54 || hhea->length < 36 || maxp->length < 6 || cmap->length < 4)
+        return "has a truncated header table";
+
+    size_t numGlyphs = Be16(d, maxp->offset + 4);
+    size_t numHMetrics = Be16(d, hhea->offset + 34);
+    if (numHMetrics == 0 || numHMetrics > numGlyphs || hmtx->length < 4 * numHMetrics)
+        return "has inconsistent horizontal metrics";
+
+    bool longOffsets = Be16(d, head->offset + 50) != 0;
+    size_t entry = longOffsets ? 4 : 2;
+    if (loca->length < entry * (numGlyphs + 1)) return "has a truncated glyph index";
+    uint64_t previous = 0;
+    for (size_t g = 0; g <= numGlyphs; ++g) {
+        size_t at = loca->offset + entry * g;
+        uint64_t glyphOffset = longOffsets ? Be32(d, at) : uint64_t(Be16(d, at)) * 2;
+        if (glyphOffset < previous || glyphOffset > glyf->length)
+            return "has a glyph outside its glyph table";
+        previous = glyphOffset;
+    }
+
+    size_t numSubtables = Be16(d, cmap->offset + 2);
+    if (cmap->length < 4 + 8 * numSubtables) return "has a truncated character map";
+    for (size_t i = 0; i < numSubtables; ++i) {
+        uint64_t sub = Be32(d, cmap->offset + 4 + 8 * i + 4);
+        if (sub + 4 > cmap->length) return "has a character map outside its table";
+        size_t at = cmap->offset + size_t(sub);
+        uint32_t format = Be16(d, at);
+        uint64_t length
+            = format >= 8 ? (sub + 8 <= cmap->length ? Be32(d, at + 4) : ~0u) : Be16(d, at + 2);
+        if (sub + length > cmap->length) return "has a character map outside its table";
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::variant<std::unique_ptr<Font>, std::string> Font::Load(const std::filesystem::path& file) {
+    std::error_code ec;
+    auto status = std::filesystem::status(file, ec);
+    if (ec || !std::filesystem::exists(status)) return "cannot open font file " + file.string();
+    if (!std::filesystem::is_regular_file(status))
+        return "font file " + file.string() + " is not a regular file";
+    auto bytes = std::filesystem::file_size(file, ec);
+    if (ec) return "cannot open font file " + file.string();
+    if (bytes > MAX_FONT_BYTES) return "font file " + file.string() + " is larger than 64 MiB";
     std::ifstream in(file, std::ios::binary);
     if (!in) return "cannot open font file " + file.string();
     std::unique_ptr<Font> font(new Font());
     State& s = *font->state_;
-    s.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (s.data.size() < 12) return "font file " + file.string() + " is empty or truncated";
+    s.data.resize(size_t(bytes));
+    in.read(reinterpret_cast<char*>(s.data.data()), std::streamsize(bytes));
+    if (in.gcount() != std::streamsize(bytes)) return "cannot read font file " + file.string();
+    if (auto problem = CheckTrueType(s.data)) return "font file " + file.string() + " " + *problem;
     int offset = stbtt_GetFontOffsetForIndex(s.data.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&s.info, s.data.data(), offset))
         return "font file " + file.string() + " is not a TrueType font";
