@@ -14,13 +14,13 @@ struct NamedFen {
     const char* fen;
 };
 
-inline std::unique_ptr<Position> Load(const char* fen) {
-    Position::Result result = Position::FromFen(fen);
-    if (auto* error = std::get_if<FenError>(&result)) {
+inline std::unique_ptr<rules::Position> Load(const char* fen) {
+    rules::Position::Result result = rules::Position::FromFen(fen);
+    if (auto* error = std::get_if<rules::FenError>(&result)) {
         std::cerr << "bad FEN in a benchmark: " << fen << ": " << error->message << '\n';
         std::abort();
     }
-    return std::move(std::get<std::unique_ptr<Position>>(result));
+    return std::move(std::get<std::unique_ptr<rules::Position>>(result));
 }
 
 } // namespace bench

@@ -6,6 +6,9 @@
 #include "ai/ChessAI.h"
 #include "bench/BenchPositions.h"
 
+using ai::ChessAI;
+using rules::Position;
+
 namespace {
 
 using bench::Load;

@@ -5,6 +5,10 @@
 #include "ai/Perft.h"
 #include "bench/BenchPositions.h"
 
+using ai::PerftDivide;
+using rules::Chessman;
+using rules::Position;
+
 namespace {
 
 using bench::Load;

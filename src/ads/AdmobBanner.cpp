@@ -2,6 +2,8 @@
 
 #include "platform/engine/Settings.h"
 
+namespace ads {
+
 void AdmobBanner::Awake() {
     _instance = this;
     _adUnitId = engine::Settings::Global().GetOr("ad_unit_banner", "");
@@ -10,3 +12,5 @@ void AdmobBanner::Awake() {
 void AdmobBanner::DestroyAd() {
     if (_bannerView) _bannerView.reset();
 }
+
+} // namespace ads

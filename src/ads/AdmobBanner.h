@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+namespace ads {
+
 // A banner view placed on screen by the ad network; the network's own view type takes its place
 // once an ad SDK is attached.
 struct BannerView { };
@@ -29,3 +31,5 @@ public:
     // Destroys the banner view if one exists; logs nothing.
     void DestroyAd();
 };
+
+} // namespace ads

@@ -3,6 +3,8 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Settings.h"
 
+namespace ads {
+
 using engine::log::Channel;
 
 void AdmobInterstitial::Awake() {
@@ -15,3 +17,5 @@ void AdmobInterstitial::ShowInterstitialAd() {
     // this is the not-ready branch of the show step.
     engine::log::Error(Channel::Ads, "Interstitial ad is not ready yet.");
 }
+
+} // namespace ads

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+namespace ads {
+
 // An interstitial ad loaded from the ad network; the network's own ad type takes its place once
 // an ad SDK is attached.
 struct InterstitialAd { };
@@ -30,3 +32,5 @@ public:
     // ready yet." at error level on the ads channel.
     void ShowInterstitialAd();
 };
+
+} // namespace ads

@@ -9,6 +9,12 @@
 #include "ai/Evaluation.h"
 #include "platform/engine/Random.h"
 
+namespace ai {
+
+using rules::BoardState;
+using rules::Chessman;
+using rules::MoveGrid;
+
 ChessAI* ChessAI::Instance = nullptr;
 
 namespace {
@@ -152,3 +158,5 @@ std::string ChessAI::MoveLogLine(const char* className, int32_t x, int32_t y, in
     return std::string(className) + " to (" + std::to_string(x) + ", " + std::to_string(y) + ") "
         + std::to_string(value) + "\n";
 }
+
+} // namespace ai

@@ -9,6 +9,8 @@
 #include "rules/BoardState.h"
 #include "rules/Chessman.h"
 
+namespace ai {
+
 // The computer opponent: on black's turn it copies the real position, installs the copy in the
 // board the rules judge, searches four plies with alpha-beta over make/unmake, puts the real
 // board back and plays its choice through the board manager like a human move. It also keeps the
@@ -27,7 +29,7 @@ public:
     void NPCMove();
 
     // Fisher-Yates from the end of the list with a fresh generator; nothing when shuffle is off.
-    void Shuffle(std::vector<Chessman*>& list);
+    void Shuffle(std::vector<rules::Chessman*>& list);
 
     // A move chosen by Search, in real-board terms: the piece on (fromX, fromY) goes to (x, y).
     struct ChosenMove {
@@ -35,13 +37,13 @@ public:
         int32_t fromY = -1;
         int32_t x = -1;
         int32_t y = -1;
-        PieceKind kind = PieceKind::Pawn;
+        rules::PieceKind kind = rules::PieceKind::Pawn;
     };
 
     // NPCMove without the playing: copies board (black to move, installed as the position the
     // rules judge), shuffles the copy, installs it, searches, restores board. Returns the move to
     // play, or nothing when black has no legal move. Logs nothing of its own.
-    std::optional<ChosenMove> Search(BoardState& board);
+    std::optional<ChosenMove> Search(rules::BoardState& board);
 
     // Folds one response time into the running average (whole milliseconds, truncated).
     void RecordResponseTime(int64_t elapsedMilliseconds);
@@ -60,11 +62,11 @@ public:
     const std::optional<ChosenMove>& LastChoice() const { return lastChoice_; }
     // AlphaBeta calls in the last search.
     int64_t Nodes() const { return nodes_; }
-    const SearchBoard& Board() const { return search_; }
+    const SearchBoard& SearchCopy() const { return search_; }
 
 private:
     struct TriedMove {
-        Chessman* piece;
+        rules::Chessman* piece;
         int32_t x;
         int32_t y;
     };
@@ -77,7 +79,7 @@ private:
     // The search copy: ActiveChessmans, Chessmans, EnPassant and History.
     SearchBoard search_;
     int32_t maxDepth = 0;
-    Chessman* NPCSelectedChessman = nullptr;
+    rules::Chessman* NPCSelectedChessman = nullptr;
     int32_t moveX = -1;
     int32_t moveY = -1;
     int32_t winningValue = 0;
@@ -88,3 +90,5 @@ private:
     std::optional<ChosenMove> lastChoice_;
     int64_t nodes_ = 0;
 };
+
+} // namespace ai

@@ -8,6 +8,12 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Stopwatch.h"
 
+namespace ai {
+
+using board::BoardManager;
+using rules::Chessman;
+using rules::ClassName;
+
 void ChessAI::NPCMove() {
     engine::Stopwatch stopwatch;
     stopwatch.Start();
@@ -29,3 +35,5 @@ void ChessAI::NPCMove() {
     stopwatch.Stop();
     RecordResponseTime(stopwatch.ElapsedMilliseconds());
 }
+
+} // namespace ai

@@ -4,6 +4,10 @@
 
 #include "rules/Chessman.h"
 
+namespace ai {
+
+using rules::Chessman;
+
 namespace {
 
 // Indexed by PieceKind; the same numbers the piece classes carry in `value`.
@@ -19,3 +23,5 @@ int32_t StaticEvaluation(std::span<Chessman* const> pieces) {
     }
     return score;
 }
+
+} // namespace ai

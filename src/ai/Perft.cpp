@@ -6,6 +6,14 @@
 #include "ai/SearchBoard.h"
 #include "rules/Notation.h"
 
+namespace ai {
+
+using rules::BoardState;
+using rules::Chessman;
+using rules::MoveGrid;
+using rules::PieceKind;
+using rules::UciMove;
+
 namespace {
 
 // Walks the move tree with one piece-list snapshot per ply, allocated once, because Move and
@@ -94,3 +102,5 @@ PerftResult PerftDivide(BoardState& board, bool whiteToMove, int depth) {
     SearchBoard::Restore(board, saved);
     return result;
 }
+
+} // namespace ai

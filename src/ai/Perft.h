@@ -3,7 +3,12 @@
 #include <string>
 #include <vector>
 
+namespace rules {
 struct BoardState;
+} // namespace rules
+
+namespace ai {
+
 class SearchBoard;
 
 // Move-path enumeration for checking the rules against known counts: every legal move of the
@@ -28,4 +33,6 @@ uint64_t Perft(SearchBoard& search, bool whiteToMove, int depth);
 
 // Copies board into a search board, installs it, counts per root move and restores board.
 // board must be the installed BoardState::Current().
-PerftResult PerftDivide(BoardState& board, bool whiteToMove, int depth);
+PerftResult PerftDivide(rules::BoardState& board, bool whiteToMove, int depth);
+
+} // namespace ai

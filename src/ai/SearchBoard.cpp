@@ -7,6 +7,15 @@
 #include "ai/Evaluation.h"
 #include "platform/engine/Log.h"
 
+namespace ai {
+
+using rules::BoardGrid;
+using rules::BoardState;
+using rules::Chessman;
+using rules::MakeChessman;
+using rules::PieceKind;
+using rules::PieceRef;
+
 namespace {
 
 // More than a board can hold, so ActiveChessmans never grows once reserved.
@@ -217,7 +226,8 @@ Chessman* SearchBoard::TakeQueen() {
 // --- Evaluation ---
 
 int32_t SearchBoard::StaticEvaluationFunction() const {
-    assert(material_ == StaticEvaluation(ActiveChessmans) && "ActiveChessmans changed behind the search board's back");
+    assert(material_ == StaticEvaluation(ActiveChessmans)
+        && "ActiveChessmans changed behind the search board's back");
     return material_;
 }
 
@@ -241,3 +251,5 @@ bool SearchBoard::IsConsistent() const {
     }
     return onGrid == static_cast<int>(ActiveChessmans.size());
 }
+
+} // namespace ai

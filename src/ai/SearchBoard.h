@@ -8,6 +8,8 @@
 #include "rules/BoardGrid.h"
 #include "rules/BoardState.h"
 
+namespace ai {
+
 // The search's own copy of a position: clones of the pieces on a grid of its own, the list of
 // clones still on the board, its own en passant pair and the make/unmake history. Installed
 // into a BoardState, it is what the rules judge, and Move/Undo change it in place so the rules
@@ -24,32 +26,32 @@ public:
     // Clones every piece of board's grid (x from 0 to 7, within each x y from 0 to 7), appends
     // each clone to ActiveChessmans and places it on a new grid; a new pair copies the board's
     // en passant pair. History starts empty. Earlier clones are dropped.
-    void CopyFrom(const BoardState& board);
+    void CopyFrom(const rules::BoardState& board);
 
     // The fields of a BoardState that Install replaces, as they were before.
     struct SavedBoard {
-        std::shared_ptr<BoardGrid> ActualChessmansReference;
+        std::shared_ptr<rules::BoardGrid> ActualChessmansReference;
         std::shared_ptr<std::array<int32_t, 2>> ActualEnPassant;
-        PieceRef ActualWhiteKing;
-        PieceRef ActualBlackKing;
-        PieceRef ActualWhiteRook1;
-        PieceRef ActualWhiteRook2;
-        PieceRef ActualBlackRook1;
-        PieceRef ActualBlackRook2;
+        rules::PieceRef ActualWhiteKing;
+        rules::PieceRef ActualBlackKing;
+        rules::PieceRef ActualWhiteRook1;
+        rules::PieceRef ActualWhiteRook2;
+        rules::PieceRef ActualBlackRook1;
+        rules::PieceRef ActualBlackRook2;
     };
     // Makes board judge this copy: its grid and pair become ours, its kings the clones on the
     // real kings' squares, and each rook reference that still refers to a rook in play the clone
     // on that rook's square (the others stay as they are). Call after CopyFrom(board).
-    SavedBoard Install(BoardState& board) const;
+    SavedBoard Install(rules::BoardState& board) const;
     // Puts the saved objects back into board: the same grid, pair and references as before.
-    static void Restore(BoardState& board, const SavedBoard& saved);
+    static void Restore(rules::BoardState& board, const SavedBoard& saved);
 
     // --- Make and unmake ---
 
     // Plays chessman (a piece of ActiveChessmans) to (x, y), a square its PossibleMoves marks:
     // captures, en passant, promotion to a queen, the en passant pair and castling's rook.
     // Pushes the record to take it back; no legality test.
-    void Move(Chessman* chessman, int32_t x, int32_t y, int32_t depth);
+    void Move(rules::Chessman* chessman, int32_t x, int32_t y, int32_t depth);
     // Takes back the last Move. When its depth differs from depth the record is dropped,
     // "Depth not matched!!!" is logged and nothing is restored. Restored pieces (a captured piece,
     // the pawn of a promotion) are appended at the end of ActiveChessmans.
@@ -68,20 +70,22 @@ public:
 
     const StateStack& History() const { return history_; }
 
-    std::vector<Chessman*> ActiveChessmans;
-    std::shared_ptr<BoardGrid> Chessmans;
+    std::vector<rules::Chessman*> ActiveChessmans;
+    std::shared_ptr<rules::BoardGrid> Chessmans;
     std::shared_ptr<std::array<int32_t, 2>> EnPassant;
 
 private:
-    void RemoveActive(Chessman* piece);
-    void AppendActive(Chessman* piece);
-    Chessman* TakeQueen();
+    void RemoveActive(rules::Chessman* piece);
+    void AppendActive(rules::Chessman* piece);
+    rules::Chessman* TakeQueen();
 
     StateStack history_;
     // StaticEvaluation of ActiveChessmans, kept up to date by RemoveActive and AppendActive so
     // a node reads it instead of walking the list (the list only changes through those two).
     int32_t material_ = 0;
-    std::vector<std::unique_ptr<Chessman>> clones_;
-    std::vector<std::unique_ptr<Chessman>> queens_;
-    std::vector<Chessman*> freeQueens_;
+    std::vector<std::unique_ptr<rules::Chessman>> clones_;
+    std::vector<std::unique_ptr<rules::Chessman>> queens_;
+    std::vector<rules::Chessman*> freeQueens_;
 };
+
+} // namespace ai

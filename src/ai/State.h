@@ -3,7 +3,11 @@
 #include <cassert>
 #include <cstdint>
 
+namespace rules {
 class Chessman;
+} // namespace rules
+
+namespace ai {
 
 // How to take one search move back: the piece moved and its squares, what it captured, the en
 // passant pair before the move, the queen of a promotion and the rook half of castling, and the
@@ -15,18 +19,18 @@ struct State {
         bool operator==(const Square&) const = default;
     };
     struct MovedChessman {
-        Chessman* chessman = nullptr; // for a promotion: the pawn
+        rules::Chessman* chessman = nullptr; // for a promotion: the pawn
         Square oldPosition;
         Square newPosition;
         bool isMoved = false; // as it was before the move
     };
     struct CapturedChessman {
-        Chessman* chessman = nullptr;
+        rules::Chessman* chessman = nullptr;
         Square Position;
     };
     struct Promotion {
         bool wasPromotion = false;
-        Chessman* promotedChessman = nullptr;
+        rules::Chessman* promotedChessman = nullptr;
     };
     struct Castling {
         bool wasCastling = false;
@@ -74,3 +78,5 @@ private:
     std::array<State, CAPACITY> records_ {};
     int size_ = 0;
 };
+
+} // namespace ai

@@ -15,6 +15,14 @@
 #include "rules/Notation.h"
 #include "scenes/Scenes.h"
 
+using ai::ChessAI;
+using board::BoardManager;
+using rules::FenError;
+using rules::FenPosition;
+using rules::ParseFen;
+using rules::PieceKind;
+using rules::UciMove;
+
 namespace app {
 
 namespace {

@@ -9,6 +9,16 @@
 #include "rules/Notation.h"
 #include "rules/Position.h"
 
+using ai::MaxPerftDepth;
+using ai::PerftDivide;
+using ai::PerftDivision;
+using ai::PerftResult;
+using rules::Chessman;
+using rules::FenError;
+using rules::PieceKind;
+using rules::Position;
+using rules::UciMove;
+
 namespace app {
 
 namespace {

@@ -6,6 +6,8 @@
 
 namespace board {
 
+using highlights::BoardHighlights;
+
 namespace {
 
 constexpr const char* NO_BOARD = "no board manager in the active scene (load the board scene "

@@ -17,6 +17,24 @@
 #include <cstdlib>
 #include <memory>
 
+namespace board {
+
+using ads::AdmobBanner;
+using ads::AdmobInterstitial;
+using ai::ChessAI;
+using highlights::BoardHighlights;
+using rules::BoardGrid;
+using rules::BoardState;
+using rules::Chessman;
+using rules::FenError;
+using rules::FenPiece;
+using rules::FenPosition;
+using rules::ParseFen;
+using rules::PieceKind;
+using rules::Position;
+using rules::ToFen;
+using ui::GameOver;
+
 using engine::log::Channel;
 
 namespace {
@@ -428,3 +446,5 @@ std::optional<std::string> BoardManager::LoadFen(std::string_view fen) {
 std::string BoardManager::Fen() const {
     return ToFen(*this, isWhiteTurn, halfmoveClock, fullmoveNumber);
 }
+
+} // namespace board

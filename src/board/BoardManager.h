@@ -24,7 +24,9 @@
 #include <string_view>
 #include <vector>
 
-class BoardManager : public engine::Component, public BoardState {
+namespace board {
+
+class BoardManager : public engine::Component, public rules::BoardState {
 public:
     // Square (x, y) is centred on world (x, 0, y) and spans half a square either side.
     static constexpr float TILE_SIZE = 1.0f;
@@ -45,9 +47,9 @@ public:
     // white at 0..5 and black at 6..11, each carrying its Chessman with isWhite preset.
     std::vector<engine::Template> ChessmanPrefabs;
     // The piece picked for moving; reads as none once that piece is removed.
-    PieceRef SelectedChessman;
+    rules::PieceRef SelectedChessman;
     // The move grid of the selected piece, as last computed.
-    std::optional<MoveGrid> allowedMoves;
+    std::optional<rules::MoveGrid> allowedMoves;
     // Side to move: true = white (the human), false = black (the computer).
     bool isWhiteTurn = true;
 
@@ -66,7 +68,7 @@ public:
     // Creates a piece from ChessmanPrefabs[index] at a world position; the square is the
     // position's x and z truncated toward zero. Returns the new piece. Public for the FEN import
     // path and for tests; during play only promotion creates pieces.
-    Chessman* SpawnChessman(int32_t index, glm::vec3 position);
+    rules::Chessman* SpawnChessman(int32_t index, glm::vec3 position);
 
     // --- FEN ---
     // Replaces the live position with the one a FEN describes, spawning every piece from its
@@ -90,7 +92,7 @@ public:
     bool IsConsistent() const;
 
     // The template index of a piece kind and colour.
-    static int32_t PrefabIndex(PieceKind kind, bool white);
+    static int32_t PrefabIndex(rules::PieceKind kind, bool white);
 
 private:
     void UpdateSelection();
@@ -106,7 +108,7 @@ private:
     void StartAdRoutine();
     // Takes a live piece off the board: marks it removed, empties its square, drops its scene
     // object from ActiveChessmans and destroys that object.
-    void RemoveChessman(Chessman* piece);
+    void RemoveChessman(rules::Chessman* piece);
     void RemoveAllChessmans();
     // The check tile on the king of the side to move, if that king is attacked.
     void MarkCheck();
@@ -121,3 +123,5 @@ private:
     // Game time at which the newest waiting ad routine began.
     std::optional<double> adRoutineStartedAt_;
 };
+
+} // namespace board

@@ -9,6 +9,14 @@
 #include <cstdlib>
 #include <utility>
 
+namespace highlights {
+
+using board::BoardManager;
+using rules::BoardGrid;
+using rules::Chessman;
+using rules::MoveGrid;
+using rules::PieceKind;
+
 using engine::log::Channel;
 
 namespace {
@@ -214,3 +222,5 @@ void BoardHighlights::HighlightCheckers(int32_t x, int32_t y, Chessman* king) {
         }
     }
 }
+
+} // namespace highlights

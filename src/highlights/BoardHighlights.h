@@ -12,7 +12,11 @@
 #include <array>
 #include <cstdint>
 
+namespace rules {
 class Chessman;
+} // namespace rules
+
+namespace highlights {
 
 class BoardHighlights : public engine::Component {
 public:
@@ -49,7 +53,7 @@ public:
 
     // One tile per allowed target of the selected piece: red for a capture, purple for an en
     // passant capture or the king's castling step, blue otherwise. White is the mover's colour.
-    void HighlightPossibleMoves(const MoveGrid& allowedMoves, bool White);
+    void HighlightPossibleMoves(const rules::MoveGrid& allowedMoves, bool White);
     // Marks with red tiles the enemies attacking the square of the given side's king or one of
     // its eight neighbours, at most one per square looked at.
     void HighlightCheckmate(bool isWhiteTurn);
@@ -64,7 +68,7 @@ private:
 
     void Show(TileKind kind, int32_t x, int32_t y);
     // Marks the first attacker of (x, y) found in the attack test's order, from the king's side.
-    void HighlightCheckers(int32_t x, int32_t y, Chessman* king);
+    void HighlightCheckers(int32_t x, int32_t y, rules::Chessman* king);
     TileGrid& Grid(TileKind kind);
     const TileGrid& Grid(TileKind kind) const;
     const engine::Template& Prefab(TileKind kind) const;
@@ -75,3 +79,5 @@ private:
     TileGrid PurpleTiles {};
     TileGrid CheckTiles {};
 };
+
+} // namespace highlights

@@ -2,15 +2,18 @@
 
 #include "rules/Rays.h"
 
+namespace rules {
+
 MoveGrid Bishup::PossibleMoves() {
     MoveGrid moves;
-    for (rules::RayStep step : rules::BISHUP_RAYS) {
-        rules::WalkRay(
-            currentX, currentY, step, [&](int x, int y) { return BishupMove(x, y, moves); });
+    for (RayStep step : BISHUP_RAYS) {
+        WalkRay(currentX, currentY, step, [&](int x, int y) { return BishupMove(x, y, moves); });
     }
     return moves;
 }
 
 bool Bishup::BishupMove(int32_t x, int32_t y, MoveGrid& moves) {
-    return rules::TrySlide(*this, x, y, moves);
+    return TrySlide(*this, x, y, moves);
 }
+
+} // namespace rules

@@ -2,6 +2,8 @@
 #include <array>
 #include <cassert>
 
+namespace rules {
+
 class Chessman;
 
 // The piece on each square, indexed [x, y] like MoveGrid (x * 8 + y); nullptr for an empty square.
@@ -24,3 +26,5 @@ public:
 private:
     std::array<Chessman*, 64> squares_ {};
 };
+
+} // namespace rules

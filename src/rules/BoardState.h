@@ -6,6 +6,8 @@
 #include "rules/BoardGrid.h"
 #include "rules/PieceRef.h"
 
+namespace rules {
+
 // The position the rules judge: the grid, the en passant pair and the king and rook references.
 // The board manager derives from it and installs itself as Current when its scene starts; the
 // computer's search swaps its own grid, pair and references into those same fields for the length
@@ -35,3 +37,5 @@ struct BoardState {
 private:
     static inline BoardState* current_ = nullptr;
 };
+
+} // namespace rules

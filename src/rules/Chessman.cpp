@@ -1,8 +1,8 @@
 #include "rules/Chessman.h"
 
 #include "platform/engine/Log.h"
-#include "rules/Bishup.h"
 #include "rules/AttackScan.h"
+#include "rules/Bishup.h"
 #include "rules/Board.h"
 #include "rules/King.h"
 #include "rules/Knight.h"
@@ -10,13 +10,9 @@
 #include "rules/Queen.h"
 #include "rules/Rook.h"
 
-using engine::log::Channel;
-using rules::Board;
-using rules::PieceAt;
+namespace rules {
 
-using rules::ATTACK_DIRECTIONS;
-using rules::AttackDirection;
-using rules::KNIGHT_STEPS;
+using engine::log::Channel;
 
 bool Chessman::InDanger() {
     const int x = currentX;
@@ -59,7 +55,7 @@ bool Chessman::KnightThreat(int32_t x, int32_t y) {
 }
 
 bool Chessman::KingInDanger(int32_t x, int32_t y) {
-    BoardState& board = Board();
+    BoardState& board = InstalledBoard();
     BoardGrid& grid = *board.Chessmans;
     Chessman* const covered = grid.At(x, y);
     const int32_t ox = currentX;
@@ -105,7 +101,7 @@ std::unique_ptr<Chessman> Chessman::Clone() const {
 }
 
 const char* Chessman::ClassName() const {
-    return ::ClassName(kind);
+    return rules::ClassName(kind);
 }
 
 const char* ClassName(PieceKind kind) {
@@ -160,3 +156,5 @@ std::unique_ptr<Chessman> MakeChessman(PieceKind kind) {
     }
     return nullptr;
 }
+
+} // namespace rules

@@ -5,6 +5,8 @@
 #include "platform/engine/Component.h"
 #include "rules/MoveGrid.h"
 
+namespace rules {
+
 // The exact class of a piece; every rule that asks "is it a Rook" reads this, never `value`.
 enum class PieceKind : uint8_t { King, Queen, Rook, Bishup, Knight, Pawn };
 
@@ -58,3 +60,5 @@ const char* ClassName(PieceKind kind);
 // The material value a piece of this kind carries (King 900 … Pawn 10).
 int32_t PieceValue(PieceKind kind);
 std::unique_ptr<Chessman> MakeChessman(PieceKind kind);
+
+} // namespace rules

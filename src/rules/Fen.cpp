@@ -6,6 +6,8 @@
 #include "rules/BoardState.h"
 #include "rules/Notation.h"
 
+namespace rules {
+
 namespace {
 
 std::vector<std::string_view> SplitWords(std::string_view text) {
@@ -344,3 +346,5 @@ std::string ToFen(const BoardState& board, bool whiteToMove, int halfmove, int f
     fen += ' ' + std::to_string(halfmove) + ' ' + std::to_string(fullmove);
     return fen;
 }
+
+} // namespace rules

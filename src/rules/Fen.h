@@ -7,6 +7,8 @@
 
 #include "rules/Chessman.h"
 
+namespace rules {
+
 struct BoardState;
 
 // A position as written in Forsyth–Edwards Notation, in board coordinates (x = 7 − file,
@@ -44,3 +46,5 @@ std::variant<FenPosition, FenError> ParseFen(std::string_view text);
 // The FEN of a board state: castling rights come from unmoved kings on their start squares and
 // unmoved rooks referenced as WhiteRook1 (h1) … BlackRook2 (a8) on their corners.
 std::string ToFen(const BoardState& board, bool whiteToMove, int halfmove = 0, int fullmove = 1);
+
+} // namespace rules

@@ -2,7 +2,7 @@
 
 #include "rules/Board.h"
 
-using rules::PieceAt;
+namespace rules {
 
 MoveGrid King::PossibleMoves() {
     MoveGrid moves;
@@ -17,7 +17,7 @@ MoveGrid King::PossibleMoves() {
     KingMove(x - 1, y + 1, moves);
     KingMove(x + 1, y + 1, moves);
     if (!isMoved) {
-        const BoardState& board = rules::Board();
+        const BoardState& board = InstalledBoard();
         if (isWhite)
             CheckCastlingMoves(board.WhiteRook1, board.WhiteRook2, moves);
         else
@@ -54,7 +54,7 @@ void King::CheckCastlingMoves(const PieceRef& Rook1, const PieceRef& Rook2, Move
 
 void King::SetCastlingMove(int32_t x, int32_t y, int32_t newX, MoveGrid& moves, bool conditions) {
     if (!conditions) return;
-    BoardGrid& grid = *rules::Board().Chessmans;
+    BoardGrid& grid = *InstalledBoard().Chessmans;
     grid.Set(x, y, nullptr);
     grid.Set(newX, y, this);
     currentX = newX;
@@ -66,3 +66,5 @@ void King::SetCastlingMove(int32_t x, int32_t y, int32_t newX, MoveGrid& moves, 
     currentY = y;
     if (!attacked) moves.Set(newX, y);
 }
+
+} // namespace rules

@@ -1,6 +1,8 @@
 #pragma once
 #include "rules/Chessman.h"
 
+namespace rules {
+
 class PieceRef;
 
 // One step in any direction, plus castling for a king that has not moved: each step is tested
@@ -20,3 +22,5 @@ private:
     // Marks (newX, y) when conditions hold and the king would be safe there.
     void SetCastlingMove(int32_t x, int32_t y, int32_t newX, MoveGrid& moves, bool conditions);
 };
+
+} // namespace rules

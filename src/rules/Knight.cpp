@@ -2,6 +2,8 @@
 
 #include "rules/Board.h"
 
+namespace rules {
+
 MoveGrid Knight::PossibleMoves() {
     MoveGrid moves;
     const int32_t x = currentX;
@@ -19,8 +21,10 @@ MoveGrid Knight::PossibleMoves() {
 
 void Knight::KnightMove(int32_t x, int32_t y, MoveGrid& moves) {
     if (y > 7 || x > 7 || x < 0 || y < 0) return;
-    const Chessman* piece = rules::PieceAt(x, y);
+    const Chessman* piece = PieceAt(x, y);
     if (piece && piece->isWhite == isWhite) return;
     if (KingInDanger(x, y)) return;
     moves.Set(x, y);
 }
+
+} // namespace rules

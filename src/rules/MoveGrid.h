@@ -2,6 +2,8 @@
 #include <bit>
 #include <cstdint>
 
+namespace rules {
+
 // The set of squares a piece may move to, as one 64-bit word so that a move grid is a value that
 // costs nothing to make, copy or return. Bit x * 8 + y stands for square (x, y): ascending bit
 // order is column by column, row by row within a column, the order in which the search walks.
@@ -42,3 +44,5 @@ struct MoveGrid {
     Iterator begin() const { return Iterator(bits); }
     Iterator end() const { return Iterator(0); }
 };
+
+} // namespace rules

@@ -1,5 +1,7 @@
 #include "rules/Notation.h"
 
+namespace rules {
+
 std::string SquareName(int x, int y) {
     return { static_cast<char>('a' + (7 - x)), static_cast<char>('0' + (8 - y)) };
 }
@@ -17,3 +19,5 @@ std::string UciMove(int fromX, int fromY, int toX, int toY, bool promotion) {
     if (promotion) text += 'q';
     return text;
 }
+
+} // namespace rules

@@ -2,7 +2,7 @@
 
 #include "rules/Board.h"
 
-using rules::PieceAt;
+namespace rules {
 
 MoveGrid Pawn::PossibleMoves() {
     MoveGrid moves;
@@ -12,7 +12,7 @@ MoveGrid Pawn::PossibleMoves() {
     const int32_t f = y + d;
     // A pawn on its last row has been promoted in play; there is nothing ahead on the board.
     if (f < 0 || f > 7) return moves;
-    const std::array<int32_t, 2> enPassant = *rules::Board().EnPassant;
+    const std::array<int32_t, 2> enPassant = *InstalledBoard().EnPassant;
 
     if (!PieceAt(x, f) && !KingInDanger(x, f)) moves.Set(x, f);
 
@@ -30,3 +30,5 @@ MoveGrid Pawn::PossibleMoves() {
     }
     return moves;
 }
+
+} // namespace rules

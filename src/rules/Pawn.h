@@ -1,6 +1,8 @@
 #pragma once
 #include "rules/Chessman.h"
 
+namespace rules {
+
 // Steps straight ahead onto an empty square, two from its starting row, and captures diagonally
 // ahead, onto an enemy or onto the en passant square. White pawns move toward row 0, black ones
 // toward row 7.
@@ -10,3 +12,5 @@ public:
         : Chessman(PieceKind::Pawn, 10) { }
     MoveGrid PossibleMoves() override;
 };
+
+} // namespace rules

@@ -2,6 +2,8 @@
 #include "platform/engine/Weak.h"
 #include "rules/Chessman.h"
 
+namespace rules {
+
 // A reference to a piece that reads as none once the piece is destroyed or taken off the board
 // (isRemoved). The king and rook references and the selection use it, so a captured rook stops
 // counting for castling without anyone clearing the reference.
@@ -25,3 +27,5 @@ public:
 private:
     engine::Weak<Chessman> ref_;
 };
+
+} // namespace rules

@@ -1,5 +1,7 @@
 #include "rules/Position.h"
 
+namespace rules {
+
 Position::Position()
     : previous_(BoardState::Current()) {
     BoardState::SetCurrent(this);
@@ -83,3 +85,5 @@ std::vector<Chessman*> Position::Pieces() const {
     }
     return pieces;
 }
+
+} // namespace rules

@@ -8,6 +8,8 @@
 #include "rules/BoardState.h"
 #include "rules/Fen.h"
 
+namespace rules {
+
 // A free-standing position that owns its pieces, for tests, the command line and benchmarks.
 // It installs itself as BoardState::Current() while it lives and puts the previous board back
 // when it is destroyed, so positions must be destroyed in the reverse order of their creation.
@@ -45,3 +47,5 @@ private:
     std::vector<std::unique_ptr<Chessman>> owned_;
     BoardState* previous_;
 };
+
+} // namespace rules

@@ -2,15 +2,18 @@
 
 #include "rules/Rays.h"
 
+namespace rules {
+
 MoveGrid Queen::PossibleMoves() {
     MoveGrid moves;
     auto tryMove = [&](int x, int y) { return QueenMove(x, y, moves); };
-    for (rules::RayStep step : rules::ROOK_RAYS) rules::WalkRay(currentX, currentY, step, tryMove);
-    for (rules::RayStep step : rules::BISHUP_RAYS)
-        rules::WalkRay(currentX, currentY, step, tryMove);
+    for (RayStep step : ROOK_RAYS) WalkRay(currentX, currentY, step, tryMove);
+    for (RayStep step : BISHUP_RAYS) WalkRay(currentX, currentY, step, tryMove);
     return moves;
 }
 
 bool Queen::QueenMove(int32_t x, int32_t y, MoveGrid& moves) {
-    return rules::TrySlide(*this, x, y, moves);
+    return TrySlide(*this, x, y, moves);
 }
+
+} // namespace rules

@@ -2,15 +2,18 @@
 
 #include "rules/Rays.h"
 
+namespace rules {
+
 MoveGrid Rook::PossibleMoves() {
     MoveGrid moves;
-    for (rules::RayStep step : rules::ROOK_RAYS) {
-        rules::WalkRay(
-            currentX, currentY, step, [&](int x, int y) { return RookMove(x, y, moves); });
+    for (RayStep step : ROOK_RAYS) {
+        WalkRay(currentX, currentY, step, [&](int x, int y) { return RookMove(x, y, moves); });
     }
     return moves;
 }
 
 bool Rook::RookMove(int32_t x, int32_t y, MoveGrid& moves) {
-    return rules::TrySlide(*this, x, y, moves);
+    return TrySlide(*this, x, y, moves);
 }
+
+} // namespace rules

@@ -237,7 +237,7 @@ Mesh RingBetween(const std::vector<glm::vec3>& outer, const std::vector<glm::vec
 
 } // namespace
 
-const BoardModels& Board() {
+const BoardModels& SharedBoardModels() {
     static const BoardModels models { Squares(true), Squares(false), Frame(), Labels(), Table() };
     return models;
 }

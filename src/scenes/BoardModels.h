@@ -23,7 +23,7 @@ struct BoardModels {
 };
 
 // Built once, on first use.
-const BoardModels& Board();
+const BoardModels& SharedBoardModels();
 
 // The five tile looks, flat in the xz plane around the origin and facing up: a rounded square
 // nearly the size of a square, a smaller rounded inset, a rounded ring, an octagon, and a bold

@@ -26,6 +26,22 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/quaternion.hpp>
 
+using ai::ChessAI;
+using board::BoardManager;
+using highlights::BoardHighlights;
+using rules::Bishup;
+using rules::Chessman;
+using rules::ClassName;
+using rules::King;
+using rules::Knight;
+using rules::Pawn;
+using rules::PieceKind;
+using rules::Queen;
+using rules::Rook;
+using ui::GameOver;
+using ui::PauseMenu;
+using ui::UpdateWinner;
+
 namespace scenes {
 
 namespace {
@@ -241,9 +257,10 @@ void AddPausePanel(engine::Engine& e) {
     AddCardButton(e, panel, "OptionsButton", "Options", 44.0f, GO_BUTTON)->AddListener([handler] {
         if (handler) handler->LoadOptions();
     });
-    AddCardButton(e, panel, "PauseQuitButton", "Quit Game", 128.0f, LEAVE_BUTTON)->AddListener([handler] {
-        if (handler) handler->Quit();
-    });
+    AddCardButton(e, panel, "PauseQuitButton", "Quit Game", 128.0f, LEAVE_BUTTON)
+        ->AddListener([handler] {
+            if (handler) handler->Quit();
+        });
 }
 
 } // namespace

@@ -11,6 +11,10 @@
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
 
+using ui::CameraRotate;
+using ui::MainMenu;
+using ui::Welcome;
+
 namespace scenes {
 
 namespace {
@@ -26,8 +30,10 @@ public:
     void Update() override {
         const glm::vec2 screen = gameObject()->engine().screenSize();
         const float aspect = screen.x / screen.y;
-        const float forWidth = glm::degrees(2.0f * std::atan(std::tan(glm::radians(25.0f)) / aspect));
-        gameObject()->GetComponent<engine::Camera>()->fieldOfView = std::clamp(forWidth, 45.0f, 68.0f);
+        const float forWidth
+            = glm::degrees(2.0f * std::atan(std::tan(glm::radians(25.0f)) / aspect));
+        gameObject()->GetComponent<engine::Camera>()->fieldOfView
+            = std::clamp(forWidth, 45.0f, 68.0f);
     }
 };
 
@@ -44,7 +50,8 @@ void AddTurningBoard(engine::Engine& e) {
     GameObject* cameraObject = e.CreateObject("MenuCamera", pivot);
     const glm::vec3 eye = BOARD_CENTRE + glm::vec3(0.0f, 7.5f, 11.5f);
     cameraObject->SetPosition(eye);
-    cameraObject->SetRotation(glm::quatLookAtLH(glm::normalize(BOARD_CENTRE - eye), glm::vec3(0, 1, 0)));
+    cameraObject->SetRotation(
+        glm::quatLookAtLH(glm::normalize(BOARD_CENTRE - eye), glm::vec3(0, 1, 0)));
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     camera->fieldOfView = 45.0f;
     camera->clearColor = { 0.08f, 0.09f, 0.11f, 1.0f };
@@ -79,28 +86,33 @@ GameObject* AddCard(engine::Engine& e, const char* title, const char* subtitle, 
 engine::SceneDef WelcomeScene() {
     return { "Welcome", [](engine::Engine& e) {
                 AddTurningBoard(e);
-                GameObject* card = AddCard(e, "chess3d", "You play white against the computer", 300.0f);
+                GameObject* card
+                    = AddCard(e, "chess3d", "You play white against the computer", 300.0f);
                 auto* welcome = card->AddComponent<Welcome>();
                 engine::Weak<Welcome> handler(welcome);
-                AddCardButton(e, card, "StartButton", "Start", 80.0f, GO_BUTTON)->AddListener([handler] {
-                    if (handler) handler->StartGame();
-                });
+                AddCardButton(e, card, "StartButton", "Start", 80.0f, GO_BUTTON)
+                    ->AddListener([handler] {
+                        if (handler) handler->StartGame();
+                    });
             } };
 }
 
 engine::SceneDef MainMenuScene() {
-    return { "MainMenu", [](engine::Engine& e) {
-                AddTurningBoard(e);
-                GameObject* card = AddCard(e, "Main Menu", "Tap a piece, then the square to move it to", 390.0f);
-                auto* menu = card->AddComponent<MainMenu>();
-                engine::Weak<MainMenu> handler(menu);
-                AddCardButton(e, card, "PlayButton", "Play", 40.0f, GO_BUTTON)->AddListener([handler] {
-                    if (handler) handler->PlayGame();
-                });
-                AddCardButton(e, card, "QuitButton", "Quit", 128.0f, LEAVE_BUTTON)->AddListener([handler] {
+    return { "MainMenu",
+        [](engine::Engine& e) {
+            AddTurningBoard(e);
+            GameObject* card
+                = AddCard(e, "Main Menu", "Tap a piece, then the square to move it to", 390.0f);
+            auto* menu = card->AddComponent<MainMenu>();
+            engine::Weak<MainMenu> handler(menu);
+            AddCardButton(e, card, "PlayButton", "Play", 40.0f, GO_BUTTON)->AddListener([handler] {
+                if (handler) handler->PlayGame();
+            });
+            AddCardButton(e, card, "QuitButton", "Quit", 128.0f, LEAVE_BUTTON)
+                ->AddListener([handler] {
                     if (handler) handler->QuitGame();
                 });
-            } };
+        } };
 }
 
 } // namespace scenes

@@ -9,6 +9,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <vector>
 
+using rules::PieceKind;
+
 namespace scenes {
 
 namespace {

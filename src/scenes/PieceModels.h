@@ -11,7 +11,7 @@
 namespace scenes {
 
 // The shared mesh of a kind (built once, on first use).
-std::shared_ptr<const engine::Mesh> PieceMesh(PieceKind kind);
+std::shared_ptr<const engine::Mesh> PieceMesh(rules::PieceKind kind);
 
 // Ivory and near-black, each with its own sheen.
 engine::Material PieceMaterial(bool white);

@@ -9,6 +9,9 @@
 #include <string>
 #include <utility>
 
+using rules::ClassName;
+using rules::PieceKind;
+
 namespace scenes {
 
 namespace {
@@ -41,11 +44,13 @@ void AddSun(engine::Engine& e) {
 }
 
 void AddBoardModels(engine::Engine& e) {
-    const BoardModels& board = Board();
+    const BoardModels& board = SharedBoardModels();
     AddModel(e, "Table", board.table, Surface({ 0.17f, 0.2f, 0.19f, 1.0f }, 0.05f, 8.0f));
     AddModel(e, "Frame", board.frame, Surface({ 0.3f, 0.18f, 0.1f, 1.0f }, 0.3f, 32.0f));
-    AddModel(e, "LightSquares", board.lightSquares, Surface({ 0.89f, 0.8f, 0.64f, 1.0f }, 0.15f, 24.0f));
-    AddModel(e, "DarkSquares", board.darkSquares, Surface({ 0.55f, 0.37f, 0.23f, 1.0f }, 0.15f, 24.0f));
+    AddModel(
+        e, "LightSquares", board.lightSquares, Surface({ 0.89f, 0.8f, 0.64f, 1.0f }, 0.15f, 24.0f));
+    AddModel(
+        e, "DarkSquares", board.darkSquares, Surface({ 0.55f, 0.37f, 0.23f, 1.0f }, 0.15f, 24.0f));
     Material ink = Surface({ 0.93f, 0.8f, 0.52f, 1.0f }, 0.4f, 40.0f);
     ink.castShadow = false;
     AddModel(e, "Labels", board.labels, ink, 1);
@@ -81,7 +86,8 @@ void AddStartingPieceModels(engine::Engine& e) {
         const float back = white ? 7.0f : 0.0f;
         const float pawns = white ? 6.0f : 1.0f;
         for (int x = 0; x < 8; ++x) {
-            for (auto [kind, row] : { std::pair { BACK_RANK[x], back }, std::pair { PieceKind::Pawn, pawns } }) {
+            for (auto [kind, row] :
+                { std::pair { BACK_RANK[x], back }, std::pair { PieceKind::Pawn, pawns } }) {
                 engine::GameObject* o = e.CreateObject(std::string("Decor") + ClassName(kind));
                 o->localPosition = { static_cast<float>(x), 0.0f, row };
                 o->localRotation = PieceFacing(kind, white);

@@ -22,7 +22,7 @@ void AddBoardModels(engine::Engine& e);
 
 // How a piece of each kind and side stands on the board: black turned to face white, and the
 // knights turned a little so their profile shows from the player's seat.
-glm::quat PieceFacing(PieceKind kind, bool white);
+glm::quat PieceFacing(rules::PieceKind kind, bool white);
 
 // The 32 pieces of the starting position as plain models, without rules: a backdrop.
 void AddStartingPieceModels(engine::Engine& e);

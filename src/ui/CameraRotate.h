@@ -3,9 +3,13 @@
 // physics step, so it stands still while the game clock is stopped.
 #include "platform/engine/Component.h"
 
+namespace ui {
+
 class CameraRotate : public engine::Component {
 public:
     // Degrees per second of game time.
     float Speed = 8.0f;
     void FixedUpdate() override;
 };
+
+} // namespace ui

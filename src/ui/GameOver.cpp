@@ -4,6 +4,10 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 
+namespace ui {
+
+using board::BoardManager;
+
 using engine::log::Channel;
 
 GameOver::~GameOver() {
@@ -32,3 +36,5 @@ void GameOver::Quit() {
     engine::log::Info(Channel::Ui, "Quit Game!!");
     engine::Engine::Current().Quit();
 }
+
+} // namespace ui

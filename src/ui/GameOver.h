@@ -7,6 +7,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Weak.h"
 
+namespace ui {
+
 class GameOver : public engine::Component {
 public:
     // The live game-over component; none outside its scene.
@@ -25,3 +27,5 @@ public:
     void MainMenu();
     void Quit();
 };
+
+} // namespace ui

@@ -2,6 +2,8 @@
 // The main menu's button handlers.
 #include "platform/engine/Component.h"
 
+namespace ui {
+
 class MainMenu : public engine::Component {
 public:
     // Loads the scene whose build index follows the active one (the board).
@@ -9,3 +11,5 @@ public:
     // Logs "Quit Game!" and quits the application.
     void QuitGame();
 };
+
+} // namespace ui

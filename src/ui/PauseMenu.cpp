@@ -4,6 +4,8 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 
+namespace ui {
+
 using engine::log::Channel;
 
 void PauseMenu::Update() {
@@ -26,9 +28,13 @@ void PauseMenu::Pause() {
     GameIsPaused = true;
 }
 
-void PauseMenu::LoadOptions() { engine::log::Info(Channel::Ui, "Loading Options.."); }
+void PauseMenu::LoadOptions() {
+    engine::log::Info(Channel::Ui, "Loading Options..");
+}
 
 void PauseMenu::Quit() {
     engine::log::Info(Channel::Ui, "Quit Game!!");
     engine::Engine::Current().Quit();
 }
+
+} // namespace ui

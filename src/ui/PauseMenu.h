@@ -3,6 +3,8 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 
+namespace ui {
+
 class PauseMenu : public engine::Component {
 public:
     // The pause panel is up. Static, so it outlives scene loads like the clock does.
@@ -21,3 +23,5 @@ public:
 private:
     void Pause();
 };
+
+} // namespace ui

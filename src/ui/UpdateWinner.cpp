@@ -2,6 +2,10 @@
 
 #include "board/BoardManager.h"
 
+namespace ui {
+
+using board::BoardManager;
+
 void UpdateWinner::Update() {
     if (updated) return;
     const BoardManager* board = BoardManager::Instance;
@@ -10,3 +14,5 @@ void UpdateWinner::Update() {
     text->text = board->isWhiteTurn ? "Black Team Wins!!" : "White Team Wins!!";
     updated = true;
 }
+
+} // namespace ui

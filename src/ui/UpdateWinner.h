@@ -6,6 +6,8 @@
 #include "platform/engine/UI.h"
 #include "platform/engine/Weak.h"
 
+namespace ui {
+
 class UpdateWinner : public engine::Component {
 public:
     // The text that names the winner, assigned in the scene.
@@ -17,3 +19,5 @@ public:
 private:
     bool updated = false;
 };
+
+} // namespace ui

@@ -3,6 +3,13 @@
 
 #include "ai/Evaluation.h"
 
+using ai::IsDecided;
+using ai::StaticEvaluation;
+using rules::Chessman;
+using rules::ClassName;
+using rules::MakeChessman;
+using rules::PieceKind;
+
 namespace {
 
 using namespace testing_ai;

@@ -10,6 +10,13 @@
 
 #include "ai/Perft.h"
 
+using ai::Perft;
+using ai::PerftDivide;
+using ai::PerftDivision;
+using ai::PerftResult;
+using rules::BoardGrid;
+using rules::Position;
+
 namespace {
 
 using namespace testing_rules;

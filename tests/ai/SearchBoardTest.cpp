@@ -2,6 +2,16 @@
 // pieces appended to the active list; copying and installing keep the real board's objects.
 #include "tests/ai/SearchFixture.h"
 
+using ai::SearchBoard;
+using ai::State;
+using rules::BoardGrid;
+using rules::BoardSquare;
+using rules::Chessman;
+using rules::PieceKind;
+using rules::Position;
+using rules::SquareName;
+using rules::ToFen;
+
 namespace {
 
 using namespace testing_ai;

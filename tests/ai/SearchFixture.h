@@ -18,52 +18,52 @@ public:
         search.CopyFrom(*position_);
         saved_ = search.Install(*position_);
     }
-    ~SearchFixture() { SearchBoard::Restore(*position_, saved_); }
+    ~SearchFixture() { ai::SearchBoard::Restore(*position_, saved_); }
     SearchFixture(const SearchFixture&) = delete;
     SearchFixture& operator=(const SearchFixture&) = delete;
 
-    Chessman* At(std::string_view square) const {
-        const BoardSquare s = Sq(square);
+    rules::Chessman* At(std::string_view square) const {
+        const rules::BoardSquare s = Sq(square);
         return search.Chessmans->At(s.x, s.y);
     }
     // Plays from → to (square names) at the given depth; the piece must be there.
     void Play(std::string_view from, std::string_view to, int depth) {
-        Chessman* piece = At(from);
+        rules::Chessman* piece = At(from);
         ASSERT_NE(piece, nullptr) << "no piece on " << from;
-        const BoardSquare target = Sq(to);
+        const rules::BoardSquare target = Sq(to);
         ASSERT_TRUE(piece->PossibleMoves().At(target.x, target.y)) << from << to << " is illegal";
         search.Move(piece, target.x, target.y, depth);
     }
-    Position& position() { return *position_; }
+    rules::Position& position() { return *position_; }
 
-    SearchBoard search;
+    ai::SearchBoard search;
 
 private:
-    std::unique_ptr<Position> position_;
-    SearchBoard::SavedBoard saved_;
+    std::unique_ptr<rules::Position> position_;
+    ai::SearchBoard::SavedBoard saved_;
 };
 
 // Everything Move and Undo may change: each square's piece, each piece's square and flags, the
 // en passant pair and the set (not the order) of active pieces.
 struct Snapshot {
     struct PieceState {
-        Chessman* piece;
+        rules::Chessman* piece;
         int32_t x;
         int32_t y;
         bool isMoved;
         bool isRemoved;
         bool operator==(const PieceState&) const = default;
     };
-    std::array<Chessman*, 64> squares {};
+    std::array<rules::Chessman*, 64> squares {};
     std::vector<PieceState> pieces;
     std::array<int32_t, 2> enPassant {};
-    std::vector<Chessman*> active;
+    std::vector<rules::Chessman*> active;
     bool operator==(const Snapshot&) const = default;
 
-    explicit Snapshot(const SearchBoard& search) {
+    explicit Snapshot(const ai::SearchBoard& search) {
         for (int x = 0; x < 8; ++x) {
             for (int y = 0; y < 8; ++y) {
-                Chessman* piece = search.Chessmans->At(x, y);
+                rules::Chessman* piece = search.Chessmans->At(x, y);
                 squares[x * 8 + y] = piece;
                 if (piece) {
                     pieces.push_back({ piece, piece->currentX, piece->currentY, piece->isMoved,

@@ -54,8 +54,8 @@ protected:
     }
     // Picks up the singletons of a newly started scene.
     void Refresh() {
-        board = BoardManager::Instance;
-        highlights = BoardHighlights::Instance;
+        board = board::BoardManager::Instance;
+        highlights = highlights::BoardHighlights::Instance;
         ASSERT_NE(board, nullptr);
         ASSERT_NE(highlights, nullptr);
     }
@@ -87,7 +87,7 @@ protected:
     }
     // Black's move as the computer makes it.
     void PlayBlack(int fromX, int fromY, int toX, int toY) {
-        Chessman* piece = board->Chessmans->At(fromX, fromY);
+        rules::Chessman* piece = board->Chessmans->At(fromX, fromY);
         ASSERT_NE(piece, nullptr);
         board->SelectedChessman = piece;
         board->allowedMoves = piece->PossibleMoves();
@@ -99,10 +99,10 @@ protected:
         Tap(toX, toY);
     }
 
-    Chessman* At(int x, int y) { return board->Chessmans->At(x, y); }
+    rules::Chessman* At(int x, int y) { return board->Chessmans->At(x, y); }
     engine::GameObject* Panel() { return engine().Find("GameOverPanel"); }
-    static Chessman* PieceOf(const engine::Weak<engine::GameObject>& entry) {
-        return entry ? entry->GetComponent<Chessman>() : nullptr;
+    static rules::Chessman* PieceOf(const engine::Weak<engine::GameObject>& entry) {
+        return entry ? entry->GetComponent<rules::Chessman>() : nullptr;
     }
     std::string Tiles() { return board::TilesText(); }
 
@@ -115,7 +115,7 @@ protected:
                 if (At(x, y)) ++occupied;
         EXPECT_EQ(occupied, board->GetActiveChessmans().size());
         for (const auto& entry : board->GetActiveChessmans()) {
-            Chessman* piece = PieceOf(entry);
+            rules::Chessman* piece = PieceOf(entry);
             ASSERT_NE(piece, nullptr);
             EXPECT_FALSE(piece->isRemoved);
             EXPECT_EQ(At(piece->currentX, piece->currentY), piece);
@@ -126,9 +126,9 @@ protected:
 
     // The starting position, its 32 scene objects in creation order and the six references.
     void ExpectStartingPosition() {
-        const PieceKind back[8]
-            = { PieceKind::Rook, PieceKind::Knight, PieceKind::Bishup, PieceKind::King,
-                  PieceKind::Queen, PieceKind::Bishup, PieceKind::Knight, PieceKind::Rook };
+        const rules::PieceKind back[8] = { rules::PieceKind::Rook, rules::PieceKind::Knight,
+            rules::PieceKind::Bishup, rules::PieceKind::King, rules::PieceKind::Queen,
+            rules::PieceKind::Bishup, rules::PieceKind::Knight, rules::PieceKind::Rook };
         struct Row {
             int y;
             bool white;
@@ -141,9 +141,9 @@ protected:
         size_t i = 0;
         for (const Row& row : rows) {
             for (int x = 0; x < 8; ++x, ++i) {
-                Chessman* piece = PieceOf(active[i]);
+                rules::Chessman* piece = PieceOf(active[i]);
                 ASSERT_NE(piece, nullptr) << i;
-                EXPECT_EQ(piece->kind, row.pawns ? PieceKind::Pawn : back[x]) << i;
+                EXPECT_EQ(piece->kind, row.pawns ? rules::PieceKind::Pawn : back[x]) << i;
                 EXPECT_EQ(piece->isWhite, row.white) << i;
                 EXPECT_EQ(piece->currentX, x) << i;
                 EXPECT_EQ(piece->currentY, row.y) << i;
@@ -159,9 +159,9 @@ protected:
         EXPECT_EQ(board->WhiteRook2.get(), At(7, 7));
         EXPECT_EQ(board->BlackRook1.get(), At(0, 0));
         EXPECT_EQ(board->BlackRook2.get(), At(7, 0));
-        EXPECT_EQ(board->BlackRook2->kind, PieceKind::Rook);
+        EXPECT_EQ(board->BlackRook2->kind, rules::PieceKind::Rook);
         EXPECT_FALSE(board->BlackRook2->isWhite);
-        EXPECT_EQ(board->WhiteKing->kind, PieceKind::King);
+        EXPECT_EQ(board->WhiteKing->kind, rules::PieceKind::King);
         EXPECT_TRUE(board->WhiteKing->isWhite);
         EXPECT_TRUE(board->isWhiteTurn);
     }
@@ -177,6 +177,6 @@ protected:
     std::filesystem::path storeFile;
     std::unique_ptr<host::HeadlessHost> host;
     engine::log::Capture log;
-    BoardManager* board = nullptr;
-    BoardHighlights* highlights = nullptr;
+    board::BoardManager* board = nullptr;
+    highlights::BoardHighlights* highlights = nullptr;
 };

@@ -8,6 +8,12 @@
 #include "ads/AdmobInterstitial.h"
 #include "platform/engine/UI.h"
 
+using ads::AdmobBanner;
+using ads::AdmobInterstitial;
+using ads::BannerView;
+using ai::ChessAI;
+using rules::Chessman;
+
 namespace {
 
 using engine::log::Channel;
@@ -101,10 +107,7 @@ TEST_F(BoardTest, TheResponseTimeIsReportedInSeconds) {
     StartScene({ true });
     ASSERT_NE(ChessAI::Instance, nullptr);
     const std::pair<int64_t, const char*> cases[] = {
-        { 1234, "1.234" },
-        { 2500, "2.5" },
-        { 1000, "1" },
-        { 7, "0.007" },
+        { 1234, "1.234" }, { 2500, "2.5" }, { 1000, "1" }, { 7, "0.007" },
         { 100000000, "100000" }, // plain decimals, never the exponent form
     };
     for (const auto& [milliseconds, text] : cases) {

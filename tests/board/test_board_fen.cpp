@@ -7,6 +7,9 @@
 
 #include <sstream>
 
+using rules::Chessman;
+using rules::PieceRef;
+
 namespace {
 
 TEST_F(BoardTest, FenRoundTrips) {

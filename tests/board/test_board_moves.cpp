@@ -3,6 +3,11 @@
 // to removed pieces.
 #include "BoardFixture.h"
 
+using rules::Chessman;
+using rules::MoveGrid;
+using rules::PieceKind;
+using rules::PieceRef;
+
 namespace {
 
 struct MoveCase {

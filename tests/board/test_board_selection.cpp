@@ -5,6 +5,8 @@
 
 #include "platform/engine/Physics.h"
 
+using ai::ChessAI;
+
 namespace {
 
 constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";

@@ -7,6 +7,11 @@
 #include "platform/engine/Physics.h"
 #include "scenes/BoardModels.h"
 
+using board::BoardManager;
+using rules::BoardState;
+using rules::Chessman;
+using rules::PieceKind;
+
 namespace {
 
 TEST_F(BoardTest, SceneStartSetsUpTheStartingPosition) {
@@ -87,7 +92,7 @@ bool Covers(const engine::Mesh& mesh, float x, float z) {
 }
 
 TEST(BoardModels, SquaresAreLightWhereXPlusYIsOdd) {
-    const scenes::BoardModels& models = scenes::Board();
+    const scenes::BoardModels& models = scenes::SharedBoardModels();
     for (int x = 0; x < 8; ++x) {
         for (int y = 0; y < 8; ++y) {
             const bool light = (x + y) % 2 == 1;

@@ -5,6 +5,8 @@
 #include "platform/engine/Mesh.h"
 #include "platform/render/MeshBuilder.h"
 
+using highlights::BoardHighlights;
+
 namespace {
 
 using engine::log::Channel;

@@ -14,6 +14,14 @@
 #include "rules/Notation.h"
 #include "tests/rules/FenFixture.h"
 
+using ai::ChessAI;
+using ai::IsDecided;
+using ai::SearchBoard;
+using rules::Chessman;
+using rules::MakeChessman;
+using rules::PieceKind;
+using rules::UciMove;
+
 namespace {
 
 using testing_rules::LoadFen;
@@ -205,8 +213,8 @@ TEST(ChessAISearch, HandsBackTheSameObjectsAndAnEmptyHistory) {
     EXPECT_EQ(after, refs);
     EXPECT_EQ(position->Pieces(), pieces);
     EXPECT_EQ(position->Fen(), fen);
-    EXPECT_TRUE(ai.Board().History().Empty());
-    EXPECT_TRUE(ai.Board().IsConsistent());
+    EXPECT_TRUE(ai.SearchCopy().History().Empty());
+    EXPECT_TRUE(ai.SearchCopy().IsConsistent());
     EXPECT_GT(ai.Nodes(), 1);
 }
 

@@ -13,6 +13,12 @@
 #include "rules/Notation.h"
 #include "scenes/Scenes.h"
 
+using ai::ChessAI;
+using board::BoardManager;
+using rules::BoardSquare;
+using rules::Chessman;
+using rules::ParseSquareName;
+
 namespace {
 
 constexpr int BOARD_SCENE = 2;
@@ -31,21 +37,21 @@ protected:
         ChessAI::Instance->shuffle = false;
     }
 
-    BoardManager& Board() { return *BoardManager::Instance; }
+    BoardManager& Manager() { return *BoardManager::Instance; }
     ChessAI& Ai() { return *ChessAI::Instance; }
 
-    void Load(const char* fen) { ASSERT_EQ(Board().LoadFen(fen), std::nullopt) << fen; }
+    void Load(const char* fen) { ASSERT_EQ(Manager().LoadFen(fen), std::nullopt) << fen; }
 
     // A human move: select the piece, take its move grid, execute.
     void PlayWhite(const char* from, const char* to) {
         const BoardSquare a = *ParseSquareName(from);
         const BoardSquare b = *ParseSquareName(to);
-        Chessman* piece = Board().Chessmans->At(a.x, a.y);
+        Chessman* piece = Manager().Chessmans->At(a.x, a.y);
         ASSERT_NE(piece, nullptr) << from;
-        Board().SelectedChessman = piece;
-        Board().allowedMoves = piece->PossibleMoves();
-        ASSERT_TRUE(Board().allowedMoves->At(b.x, b.y)) << from << to;
-        Board().MoveChessman(b.x, b.y);
+        Manager().SelectedChessman = piece;
+        Manager().allowedMoves = piece->PossibleMoves();
+        ASSERT_TRUE(Manager().allowedMoves->At(b.x, b.y)) << from << to;
+        Manager().MoveChessman(b.x, b.y);
     }
 
     std::vector<std::string> AiLines(const engine::log::Capture& capture) const {
@@ -60,7 +66,7 @@ protected:
 
 TEST_F(BoardScene, HandsBackItsOwnObjectsAndPlaysTheLoggedMove) {
     Load("r3k2r/pppq1ppp/2n5/3pP3/8/8/PPP2PPP/R3K2R b KQkq - 0 1");
-    BoardManager& board = Board();
+    BoardManager& board = Manager();
     const auto grid = board.Chessmans;
     const auto enPassant = board.EnPassant;
     const std::array<Chessman*, 6> refs { board.WhiteKing.get(), board.BlackKing.get(),
@@ -76,7 +82,7 @@ TEST_F(BoardScene, HandsBackItsOwnObjectsAndPlaysTheLoggedMove) {
         board.WhiteRook1.get(), board.WhiteRook2.get(), board.BlackRook1.get(),
         board.BlackRook2.get() };
     EXPECT_EQ(after, refs);
-    EXPECT_TRUE(Ai().Board().History().Empty());
+    EXPECT_TRUE(Ai().SearchCopy().History().Empty());
     EXPECT_TRUE(board.isWhiteTurn);
 
     // The logged move is the one now on the board.
@@ -96,11 +102,11 @@ TEST_F(BoardScene, HandsBackItsOwnObjectsAndPlaysTheLoggedMove) {
 TEST_F(BoardScene, AnswersADoubleStepWithEnPassant) {
     Load("k7/8/8/8/3p4/8/4P3/7K w - - 0 1");
     PlayWhite("e2", "e4");
-    ASSERT_FALSE(Board().isWhiteTurn);
+    ASSERT_FALSE(Manager().isWhiteTurn);
     engine::log::Capture capture;
     headless_.Step();
-    EXPECT_TRUE(Board().isWhiteTurn);
-    EXPECT_EQ(Board().Fen().substr(0, Board().Fen().find(' ')), "k7/8/8/8/8/4p3/8/7K");
+    EXPECT_TRUE(Manager().isWhiteTurn);
+    EXPECT_EQ(Manager().Fen().substr(0, Manager().Fen().find(' ')), "k7/8/8/8/8/4p3/8/7K");
     EXPECT_EQ(AiLines(capture), std::vector<std::string> { "Pawn to (3, 5) 10\n" });
 }
 
@@ -123,9 +129,9 @@ TEST_P(Played, LogsAndPlaysTheChoice) {
     engine::log::Capture capture;
     Ai().NPCMove();
     EXPECT_EQ(AiLines(capture), std::vector<std::string> { c.aiLine });
-    const std::string fen = Board().Fen();
+    const std::string fen = Manager().Fen();
     EXPECT_EQ(fen.substr(0, fen.find(' ')), c.boardAfter);
-    EXPECT_TRUE(Board().isWhiteTurn);
+    EXPECT_TRUE(Manager().isWhiteTurn);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ai, Played,
@@ -153,7 +159,7 @@ TEST_F(BoardScene, BlackMatedReportsTheAverageOfItsAnswers) {
     Load("7k/8/6K1/8/8/8/8/1R6 w - - 0 1");
     PlayWhite("b1", "b7");
     headless_.Step(); // black: Kh8-g8, its only move
-    ASSERT_TRUE(Board().isWhiteTurn);
+    ASSERT_TRUE(Manager().isWhiteTurn);
     engine::log::Capture capture;
     PlayWhite("b7", "b8");
     ASSERT_TRUE(capture.Contains("CheckMate"));
@@ -168,14 +174,14 @@ TEST_F(BoardScene, BlackMatedReportsTheAverageOfItsAnswers) {
 
 TEST_F(BoardScene, WithoutALegalMovePlaysAndLogsNothing) {
     Load("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");
-    const std::string fen = Board().Fen();
+    const std::string fen = Manager().Fen();
     engine::log::Capture capture;
     Ai().NPCMove();
     EXPECT_TRUE(capture.records().empty());
-    EXPECT_EQ(Board().Fen(), fen);
-    EXPECT_FALSE(Board().isWhiteTurn);
+    EXPECT_EQ(Manager().Fen(), fen);
+    EXPECT_FALSE(Manager().isWhiteTurn);
     EXPECT_FALSE(Ai().LastChoice());
-    EXPECT_TRUE(Ai().Board().History().Empty());
+    EXPECT_TRUE(Ai().SearchCopy().History().Empty());
 }
 
 } // namespace

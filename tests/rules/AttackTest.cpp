@@ -2,6 +2,11 @@
 // KingInDanger's simulated move and its exact restore.
 #include "tests/rules/FenFixture.h"
 
+using rules::BoardSquare;
+using rules::Chessman;
+using rules::Position;
+using rules::SquareName;
+
 namespace {
 
 using namespace testing_rules;

@@ -2,6 +2,10 @@
 // squares the king passes and lands on.
 #include "tests/rules/FenFixture.h"
 
+using rules::MoveGrid;
+using rules::PieceKind;
+using rules::Position;
+
 namespace {
 
 using namespace testing_rules;

@@ -25,23 +25,25 @@ struct TargetCase {
     const char* targets;
 };
 
-inline void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.name; }
-
-inline std::unique_ptr<Position> LoadFen(std::string_view fen) {
-    Position::Result result = Position::FromFen(fen);
-    // gtest reports the exception as the test's failure and skips the rest of the test.
-    if (const auto* error = std::get_if<FenError>(&result)) {
-        throw std::runtime_error("FEN rejected: " + std::string(fen) + ": " + error->message);
-    }
-    return std::move(std::get<std::unique_ptr<Position>>(result));
+inline void PrintTo(const TargetCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
-inline BoardSquare Sq(std::string_view name);
+inline std::unique_ptr<rules::Position> LoadFen(std::string_view fen) {
+    rules::Position::Result result = rules::Position::FromFen(fen);
+    // gtest reports the exception as the test's failure and skips the rest of the test.
+    if (const auto* error = std::get_if<rules::FenError>(&result)) {
+        throw std::runtime_error("FEN rejected: " + std::string(fen) + ": " + error->message);
+    }
+    return std::move(std::get<std::unique_ptr<rules::Position>>(result));
+}
+
+inline rules::BoardSquare Sq(std::string_view name);
 
 // A position from a list such as "Ke1 Ra1 ke8 pd7": piece letter (upper case white, lower case
 // black) and square; every piece unmoved; kings and corner rooks referenced.
-inline std::unique_ptr<Position> FromPieces(std::string_view pieces) {
-    auto position = std::make_unique<Position>();
+inline std::unique_ptr<rules::Position> FromPieces(std::string_view pieces) {
+    auto position = std::make_unique<rules::Position>();
     size_t i = 0;
     while (i < pieces.size()) {
         if (pieces[i] == ' ') {
@@ -59,29 +61,29 @@ inline std::unique_ptr<Position> FromPieces(std::string_view pieces) {
             ADD_FAILURE() << "bad piece '" << token << "' in " << pieces;
             continue;
         }
-        const BoardSquare square = Sq(token.substr(1));
-        position->Place(static_cast<PieceKind>(kind), white, square.x, square.y);
+        const rules::BoardSquare square = Sq(token.substr(1));
+        position->Place(static_cast<rules::PieceKind>(kind), white, square.x, square.y);
     }
     position->SetKings();
     position->SetRooks();
     return position;
 }
 
-inline BoardSquare Sq(std::string_view name) {
-    const std::optional<BoardSquare> square = ParseSquareName(name);
+inline rules::BoardSquare Sq(std::string_view name) {
+    const std::optional<rules::BoardSquare> square = rules::ParseSquareName(name);
     EXPECT_TRUE(square) << "bad square name " << name;
-    return square.value_or(BoardSquare { 0, 0 });
+    return square.value_or(rules::BoardSquare { 0, 0 });
 }
 
-inline Chessman* PieceOn(const Position& position, std::string_view name) {
-    const BoardSquare square = Sq(name);
+inline rules::Chessman* PieceOn(const rules::Position& position, std::string_view name) {
+    const rules::BoardSquare square = Sq(name);
     return position.Chessmans->At(square.x, square.y);
 }
 
 // "c3 e4" for a grid marking those squares, sorted by name.
-inline std::string Names(const MoveGrid& grid) {
+inline std::string Names(const rules::MoveGrid& grid) {
     std::vector<std::string> names;
-    for (const auto [x, y] : grid) names.push_back(SquareName(x, y));
+    for (const auto [x, y] : grid) names.push_back(rules::SquareName(x, y));
     std::sort(names.begin(), names.end());
     std::string text;
     for (const std::string& name : names) text += (text.empty() ? "" : " ") + name;
@@ -89,8 +91,8 @@ inline std::string Names(const MoveGrid& grid) {
 }
 
 // The move grid of the piece on the named square, as Names() text.
-inline std::string TargetsOf(const Position& position, std::string_view square) {
-    Chessman* piece = PieceOn(position, square);
+inline std::string TargetsOf(const rules::Position& position, std::string_view square) {
+    rules::Chessman* piece = PieceOn(position, square);
     EXPECT_NE(piece, nullptr) << "no piece on " << square;
     return piece ? Names(piece->PossibleMoves()) : "";
 }

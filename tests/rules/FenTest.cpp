@@ -2,6 +2,13 @@
 // clear message for every kind of malformed text.
 #include "tests/rules/FenFixture.h"
 
+using rules::Chessman;
+using rules::FenError;
+using rules::FenPosition;
+using rules::ParseFen;
+using rules::PieceKind;
+using rules::Position;
+
 namespace {
 
 using namespace testing_rules;

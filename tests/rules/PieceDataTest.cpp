@@ -6,6 +6,18 @@
 #include "rules/PieceRef.h"
 #include "rules/Position.h"
 
+using rules::BoardSquare;
+using rules::Chessman;
+using rules::MakeChessman;
+using rules::MoveGrid;
+using rules::ParseSquareName;
+using rules::PieceKind;
+using rules::PieceRef;
+using rules::PieceValue;
+using rules::Position;
+using rules::SquareName;
+using rules::UciMove;
+
 namespace {
 
 TEST(MoveGrid, IteratesMarkedSquaresColumnByColumnThenRowByRow) {

@@ -5,6 +5,12 @@
 #include "rules/Queen.h"
 #include "rules/Rook.h"
 
+using rules::Chessman;
+using rules::MoveGrid;
+using rules::PieceKind;
+using rules::Position;
+using rules::SquareName;
+
 namespace {
 
 using namespace testing_rules;

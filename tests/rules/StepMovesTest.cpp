@@ -2,6 +2,9 @@
 // judged with the captured pawn lifted off the board.
 #include "tests/rules/FenFixture.h"
 
+using rules::Chessman;
+using rules::Position;
+
 namespace {
 
 using namespace testing_rules;

@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+using ui::CameraRotate;
+using ui::MainMenu;
+using ui::PauseMenu;
+using ui::Welcome;
+
 namespace {
 
 constexpr double DT = 1.0 / 60.0;
@@ -18,8 +23,8 @@ struct MenuTest : ::testing::Test {
     engine::log::Capture log;
     void SetUp() override {
         PauseMenu::GameIsPaused = false;
-        engine.SetBuildOrder({ { "Welcome", [](engine::Engine&) { } }, { "MainMenu", [](engine::Engine&) { } },
-                               { "Board", [](engine::Engine&) { } } });
+        engine.SetBuildOrder({ { "Welcome", [](engine::Engine&) {} },
+            { "MainMenu", [](engine::Engine&) {} }, { "Board", [](engine::Engine&) {} } });
         engine.LoadScene(0);
     }
     void PressEscape() {
