@@ -27,8 +27,8 @@ play: deps build
 
 # Every test, in Release and under AddressSanitizer + UBSan.
 test: deps build asan
-	cd $(RELEASE_DIR) && ctest --output-on-failure -j $(JOBS)
-	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS) -LE release-only
+	scripts/run-tests $(RELEASE_DIR) --output-on-failure -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 scripts/run-tests $(ASAN_DIR) --output-on-failure -j $(JOBS) -LE release-only
 
 bench: deps build
 	@scripts/run-bench
