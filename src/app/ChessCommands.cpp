@@ -8,13 +8,16 @@
 #include "ai/Perft.h"
 #include "rules/Notation.h"
 #include "rules/Position.h"
+#include "rules/San.h"
 
 using ai::MaxPerftDepth;
 using ai::PerftDivide;
 using ai::PerftDivision;
 using ai::PerftResult;
+using rules::BoardSquare;
 using rules::Chessman;
 using rules::FenError;
+using rules::ParseSquareName;
 using rules::PieceKind;
 using rules::Position;
 using rules::UciMove;
@@ -69,6 +72,33 @@ std::unique_ptr<Position> LoadPosition(
     return std::move(std::get<std::unique_ptr<Position>>(result));
 }
 
+bool LooksLikeUci(const std::string& word) {
+    return (word.size() == 4
+               || (word.size() == 5
+                   && std::string_view("qrbn").find(word[4]) != std::string_view::npos))
+        && ParseSquareName(word.substr(0, 2)) && ParseSquareName(word.substr(2, 2));
+}
+
+// Why the move cannot be played from the position, or nullopt when it can.
+std::optional<std::string> RefuseMove(const Position& position, const std::string& uci) {
+    if (!LooksLikeUci(uci)) return "not a move in UCI notation (such as e2e4 or e7e8q)";
+    const BoardSquare from = *ParseSquareName(uci.substr(0, 2));
+    const BoardSquare to = *ParseSquareName(uci.substr(2, 2));
+    Chessman* piece = position.Chessmans->At(from.x, from.y);
+    if (!piece) return "no piece on " + uci.substr(0, 2);
+    const char* side = position.whiteToMove ? "white" : "black";
+    if (piece->isWhite != position.whiteToMove) {
+        return "the piece on " + uci.substr(0, 2) + " is not " + side + "'s and it is " + side
+            + "'s turn";
+    }
+    const bool promotion = piece->kind == PieceKind::Pawn && (to.y == 0 || to.y == 7);
+    if (uci.size() == 5 && promotion && uci[4] != 'q') return "a pawn promotes only to a queen";
+    if ((uci.size() == 5 && !promotion) || !piece->PossibleMoves().At(to.x, to.y)) {
+        return "not a legal move for " + std::string(side);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 int RunMovesCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -114,6 +144,48 @@ int RunPerftCommand(const std::vector<std::string>& args, std::ostream& out, std
         out << division.move << ": " << division.nodes << '\n';
     }
     out << result.total << '\n';
+    return 0;
+}
+
+int RunSanCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    // The FEN may come split into its fields; the words after it that read as moves are moves.
+    std::string fen;
+    std::vector<std::string> moves;
+    bool haveFen = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--fen" && !haveFen && i + 1 < args.size()) {
+            haveFen = true;
+            fen = args[++i];
+            while (i + 1 < args.size() && !LooksLikeUci(args[i + 1])
+                && args[i + 1].rfind("--", 0) != 0 && std::count(fen.begin(), fen.end(), ' ') < 5) {
+                fen += ' ' + args[++i];
+            }
+        } else if (haveFen && args[i].rfind("--", 0) != 0) {
+            moves.push_back(args[i]);
+        } else {
+            err << "chess3d-cli san: unexpected argument '" << args[i] << "'\n";
+            return 2;
+        }
+    }
+    if (!haveFen) {
+        err << "chess3d-cli san: missing --fen FEN\n";
+        return 2;
+    }
+    const std::unique_ptr<Position> position = LoadPosition(fen, "san", err);
+    if (!position) return 2;
+
+    for (size_t n = 0; n < moves.size(); ++n) {
+        const std::string& uci = moves[n];
+        if (const std::optional<std::string> reason = RefuseMove(*position, uci)) {
+            err << "chess3d-cli san: move " << n + 1 << " '" << uci << "': " << *reason << '\n';
+            return 2;
+        }
+        const BoardSquare from = *ParseSquareName(uci.substr(0, 2));
+        const BoardSquare to = *ParseSquareName(uci.substr(2, 2));
+        std::string san = rules::SanWithoutMark(from.x, from.y, to.x, to.y);
+        position->Play(from.x, from.y, to.x, to.y);
+        out << san << rules::CheckMark(position->whiteToMove) << '\n';
+    }
     return 0;
 }
 

@@ -15,4 +15,10 @@ int RunMovesCommand(const std::vector<std::string>& args, std::ostream& out, std
 // total alone on the last line. Returns 0, or 2 with a message on err.
 int RunPerftCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
+// `san --fen FEN UCI...`: plays the moves in turn from the position and prints the standard
+// algebraic notation of each, one per line. A promotion may be written with or without its "q".
+// Returns 0, or 2 with the move's number and the reason on err when a move is malformed or
+// illegal (the moves before it are printed), or when the FEN or the arguments are malformed.
+int RunSanCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
 } // namespace app

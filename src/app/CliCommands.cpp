@@ -12,10 +12,11 @@
 namespace app {
 
 std::optional<int> RunChessCommand(const std::string& command, const std::vector<std::string>& args,
-                                   std::ostream& out, std::ostream& err) {
+    std::ostream& out, std::ostream& err) {
 #ifdef CHESS3D_HAVE_CHESS_COMMANDS
     if (command == "moves") return RunMovesCommand(args, out, err);
     if (command == "perft") return RunPerftCommand(args, out, err);
+    if (command == "san") return RunSanCommand(args, out, err);
 #endif
 #ifdef CHESS3D_HAVE_AI_COMMAND
     if (command == "ai") return RunAiCommand(args, out, err);
@@ -26,6 +27,8 @@ std::optional<int> RunChessCommand(const std::string& command, const std::vector
     return std::nullopt;
 }
 
-void RegisterGameScenarioCommands() { board::RegisterScenarioCommands(); }
+void RegisterGameScenarioCommands() {
+    board::RegisterScenarioCommands();
+}
 
 } // namespace app

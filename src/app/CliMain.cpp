@@ -21,6 +21,7 @@ constexpr const char* USAGE = R"(usage: chess3d-cli COMMAND [options]
   run SCRIPT [--demo] [--size WxH]   run a scenario script (- for standard input)
   moves --fen FEN                    legal moves of the side to move, in UCI notation
   perft --fen FEN --depth N          leaf counts per root move and in total
+  san --fen FEN UCI...               each move's standard algebraic notation, one a line
   ai --fen FEN [--seed N | --no-shuffle] [--stats]
                                      the computer's move for black
 common options: --set key=value (settings, e.g. --set seed=7 or --set log=info)

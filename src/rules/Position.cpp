@@ -1,5 +1,7 @@
 #include "rules/Position.h"
 
+#include <cassert>
+
 namespace rules {
 
 Position::Position()
@@ -54,6 +56,47 @@ void Position::Remove(int x, int y) {
         old->isRemoved = true;
         Chessmans->Set(x, y, nullptr);
     }
+}
+
+void Position::Play(int fromX, int fromY, int toX, int toY) {
+    Chessman* piece = Chessmans->At(fromX, fromY);
+    assert(piece && "Position::Play: no piece on the from square");
+    const bool white = piece->isWhite;
+    const bool pawn = piece->kind == PieceKind::Pawn;
+    bool capture = Chessmans->At(toX, toY) != nullptr;
+    Remove(toX, toY);
+
+    std::array<int32_t, 2>& enPassant = *EnPassant;
+    if (pawn && toX != fromX && !capture && enPassant[0] == toX && enPassant[1] == toY) {
+        Remove(toX, fromY); // the pawn that passed stands beside the mover
+        capture = true;
+    }
+    enPassant = { -1, -1 };
+
+    if (pawn && (toY - fromY == 2 || fromY - toY == 2)) enPassant = { toX, (fromY + toY) / 2 };
+    if (piece->kind == PieceKind::King && (toX - fromX == 2 || fromX - toX == 2)) {
+        const int rookFrom = toX > fromX ? toX + 2 : toX - 1;
+        const int rookTo = toX > fromX ? toX - 1 : toX + 1;
+        Chessman* rook = Chessmans->At(rookFrom, toY);
+        Chessmans->Set(rookFrom, toY, nullptr);
+        Chessmans->Set(rookTo, toY, rook);
+        rook->SetPosition(rookTo, toY);
+        rook->isMoved = true;
+    }
+
+    if (pawn && (toY == 0 || toY == 7)) {
+        Remove(fromX, fromY);
+        Place(PieceKind::Queen, white, toX, toY, true);
+    } else {
+        Chessmans->Set(fromX, fromY, nullptr);
+        Chessmans->Set(toX, toY, piece);
+        piece->SetPosition(toX, toY);
+        piece->isMoved = true;
+    }
+
+    halfmove = pawn || capture ? 0 : halfmove + 1;
+    if (!white) ++fullmove;
+    whiteToMove = !white;
 }
 
 void Position::SetKings() {

@@ -34,6 +34,10 @@ public:
     void SetKings();
     // Points the four rook references at the own rooks on the corners (none for an empty corner).
     void SetRooks();
+    // Plays the piece on (fromX, fromY) to (toX, toY), a target of its PossibleMoves, with what
+    // the move does on the live board: the capture (en passant too), promotion to a queen, the
+    // new en passant square and castling's rook. Passes the turn and advances both counters.
+    void Play(int fromX, int fromY, int toX, int toY);
     // The pieces on the board, column by column, row by row.
     std::vector<Chessman*> Pieces() const;
 

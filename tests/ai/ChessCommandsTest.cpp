@@ -46,6 +46,72 @@ TEST(PerftCommand, PrintsOneLinePerRootMoveThenTheTotal) {
     EXPECT_EQ(run.out, "e1d1: 5\ne1d2: 5\ne1f1: 5\ne1f2: 5\ne2e3: 5\ne2e4: 5\n30\n");
 }
 
+Outcome San(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int code = app::RunSanCommand(args, out, err);
+    return { code, out.str(), err.str() };
+}
+
+TEST(SanCommand, PrintsEachMoveInTurnWithItsMark) {
+    const Outcome run = San({ "--fen", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "w", "KQkq",
+        "-", "0", "1", "f2f3", "e7e5", "g2g4", "d8h4" });
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "f3\ne5\ng4\nQh4#\n");
+}
+
+TEST(SanCommand, FollowsCastlingEnPassantAndPromotionThroughTheGame) {
+    // Castling moves the rook, the double step opens en passant for one move only, and the
+    // promoted queen is the piece that moves next.
+    const Outcome run = San({ "--fen", "r3k3/1P6/8/8/5p2/8/4P3/R3K2R w KQq - 0 1", "e1g1", "a8a7",
+        "e2e4", "f4e3", "f1f8", "e8d7", "b7b8q", "e3e2", "b8c7" });
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "O-O\nRa7\ne4\nfxe3\nRf8+\nKd7\nb8=Q\ne2\nQc7+\n");
+}
+
+struct BadSan {
+    const char* name;
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;
+};
+
+void PrintTo(const BadSan& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BadSanRun : public ::testing::TestWithParam<BadSan> { };
+
+TEST_P(BadSanRun, PrintsTheMovesBeforeAndNamesTheBadOne) {
+    const BadSan& c = GetParam();
+    const Outcome run = San(c.args);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+}
+
+constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+INSTANTIATE_TEST_SUITE_P(Commands, BadSanRun,
+    ::testing::Values(
+        BadSan { "IllegalMove", { "--fen", START, "e2e4", "e7e5", "e4e5" }, "e4\ne5\n",
+            "chess3d-cli san: move 3 'e4e5': not a legal move for white\n" },
+        BadSan { "WrongSide", { "--fen", START, "e2e4", "d2d4" }, "e4\n",
+            "chess3d-cli san: move 2 'd2d4': the piece on d2 is not black's and it is black's "
+            "turn\n" },
+        BadSan { "EmptySquare", { "--fen", START, "e3e4" }, "",
+            "chess3d-cli san: move 1 'e3e4': no piece on e3\n" },
+        BadSan { "NotUci", { "--fen", START, "Nf3" }, "",
+            "chess3d-cli san: move 1 'Nf3': not a move in UCI notation (such as e2e4 or e7e8q)\n" },
+        BadSan { "MalformedMove", { "--fen", START, "e2e4", "e7e5x" }, "e4\n",
+            "chess3d-cli san: move 2 'e7e5x': not a move in UCI notation (such as e2e4 or "
+            "e7e8q)\n" },
+        BadSan { "UnderPromotion", { "--fen", "4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "b7b8n" }, "",
+            "chess3d-cli san: move 1 'b7b8n': a pawn promotes only to a queen\n" },
+        BadSan { "BadFen", { "--fen", "4k3/8/8/44p/8/8/8/4K3 w - - 0 1", "e1e2" }, "",
+            "chess3d-cli san: bad FEN: rank 5 has 9 squares\n" },
+        BadSan { "MissingFen", {}, "", "chess3d-cli san: missing --fen FEN\n" }),
+    [](const auto& info) { return info.param.name; });
+
 struct BadRun {
     const char* name;
     bool perft;
