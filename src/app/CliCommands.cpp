@@ -7,6 +7,7 @@
 #ifdef CHESS3D_HAVE_AI_COMMAND
 #include "app/AiCommand.h"
 #endif
+#include "analytics/AnalyticsCommands.h"
 #include "board/BoardCommands.h"
 
 namespace app {
@@ -29,6 +30,7 @@ std::optional<int> RunChessCommand(const std::string& command, const std::vector
 
 void RegisterGameScenarioCommands() {
     board::RegisterScenarioCommands();
+    analytics::RegisterScenarioCommands();
 }
 
 } // namespace app

@@ -306,6 +306,7 @@ void BoardCameraFit::Fit() {
 
 engine::SceneDef BoardScene(BoardSceneOptions options) {
     return { "Board", [options](engine::Engine& e) {
+                AddAnalyticsManager(e);
                 AddSun(e);
 
                 GameObject* cameraObject = e.CreateObject("BoardCamera");

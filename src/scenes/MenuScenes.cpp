@@ -85,6 +85,7 @@ GameObject* AddCard(engine::Engine& e, const char* title, const char* subtitle, 
 
 engine::SceneDef WelcomeScene() {
     return { "Welcome", [](engine::Engine& e) {
+                AddAnalyticsManager(e);
                 AddTurningBoard(e);
                 GameObject* card
                     = AddCard(e, "chess3d", "You play white against the computer", 300.0f);

@@ -1,5 +1,7 @@
 #include "scenes/SceneParts.h"
 
+#include "analytics/GameAnalyticsManager.h"
+#include "analytics/OnClickAnalytics.h"
 #include "platform/engine/Mesh.h"
 #include "scenes/BoardModels.h"
 #include "scenes/PieceModels.h"
@@ -76,7 +78,12 @@ engine::UIButton* AddCardButton(engine::Engine& e, engine::GameObject* card, con
     button->hoverColor = colors.hover;
     button->pressedColor = colors.color * glm::vec4(0.75f, 0.75f, 0.75f, 1.0f);
     button->cornerRadius = 14.0f;
+    button->gameObject()->AddComponent<analytics::OnClickAnalytics>();
     return button;
+}
+
+void AddAnalyticsManager(engine::Engine& e) {
+    e.CreateObject("GameAnalytics")->AddComponent<analytics::GameAnalyticsManager>();
 }
 
 void AddStartingPieceModels(engine::Engine& e) {

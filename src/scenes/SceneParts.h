@@ -35,8 +35,13 @@ struct ButtonColors {
 constexpr ButtonColors GO_BUTTON { { 0.2f, 0.45f, 0.82f, 1.0f }, { 0.28f, 0.55f, 0.94f, 1.0f } };
 constexpr ButtonColors LEAVE_BUTTON { { 0.42f, 0.2f, 0.2f, 1.0f }, { 0.56f, 0.26f, 0.26f, 1.0f } };
 
-// A button of a centred card, `offsetY` reference units below the card's centre.
+// A button of a centred card, `offsetY` reference units below the card's centre. Its clicks
+// are reported to analytics under the object's name.
 engine::UIButton* AddCardButton(engine::Engine& e, engine::GameObject* card, const char* name,
     const char* label, float offsetY, ButtonColors colors);
+
+// The analytics manager. The first scene has one so that it is there before the first click;
+// the board scene carries one too, which removes itself when the first is alive.
+void AddAnalyticsManager(engine::Engine& e);
 
 } // namespace scenes

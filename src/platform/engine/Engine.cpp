@@ -62,7 +62,13 @@ void Engine::LoadPending() {
     FreeDestroyed();
     activeScene_ = index;
     log::Info(log::Channel::Engine, "Loading scene " + std::to_string(index) + " " + scenes_[index].name);
+    // An object destroyed while the scene is built (a duplicate of a kept object, say) stays
+    // allocated until the build is over: the build may still hold a pointer to it.
+    const bool wasInFrame = inFrame_;
+    inFrame_ = true;
     scenes_[index].build(*this);
+    inFrame_ = wasInFrame;
+    if (!inFrame_) FreeDestroyed();
 }
 
 // --- Objects ---

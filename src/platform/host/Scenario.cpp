@@ -24,7 +24,7 @@ const std::map<std::string, CommandSpec>& BuiltIns() {
         { "frames", { 1, 1 } },      { "seconds", { 1, 1 } },    { "press", { 2, 2 } },
         { "tap-square", { 2, 2 } },  { "click", { 1, 1 } },      { "key", { 1, 1 } },
         { "scene", { 1, 1 } },       { "seed", { 1, 1 } },       { "expect-log", { 1, -1 } },
-        { "expect-no-log", { 1, -1 } }, { "expect-log-prefix", { 1, -1 } }, { "show", { 1, 1 } },
+        { "expect-no-log", { 1, -1 } }, { "expect-log-prefix", { 1, -1 } }, { "show", { 1, 2 } },
     };
     return specs;
 }
@@ -276,7 +276,16 @@ std::optional<std::string> ScenarioRunner::Execute(const ScenarioLine& l) {
         }
     } else if (c == "show") {
         ScenarioContext ctx { target_, out_ };
-        if (l.args[0] == "scene") {
+        if (l.args[0] == "panel") {
+            // Any object, shown or not: a panel is the root of what it shows.
+            if (l.args.size() != 2) return "show panel takes the name of a panel";
+            const engine::GameObject* panel = eng.Find(l.args[1]);
+            if (!panel) return "show panel: no object named '" + l.args[1] + "'";
+            out_ << "panel " << l.args[1] << ": "
+                 << (panel->activeInHierarchy() ? "shown" : "hidden") << '\n';
+        } else if (l.args.size() > 1) {
+            return "show " + l.args[0] + " takes no further word";
+        } else if (l.args[0] == "scene") {
             out_ << "scene: " << eng.activeSceneIndex() << ' ' << eng.activeSceneName() << '\n';
         } else if (l.args[0] == "time") {
             out_ << "time: " << eng.time() << " scale " << eng.timeScale() << '\n';
