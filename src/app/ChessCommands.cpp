@@ -9,6 +9,7 @@
 #include "rules/Notation.h"
 #include "rules/Position.h"
 #include "rules/San.h"
+#include "rules/UciMoves.h"
 
 using ai::MaxPerftDepth;
 using ai::PerftDivide;
@@ -17,9 +18,11 @@ using ai::PerftResult;
 using rules::BoardSquare;
 using rules::Chessman;
 using rules::FenError;
+using rules::LooksLikeUci;
 using rules::ParseSquareName;
 using rules::PieceKind;
 using rules::Position;
+using rules::RefuseUciMove;
 using rules::UciMove;
 
 namespace app {
@@ -70,33 +73,6 @@ std::unique_ptr<Position> LoadPosition(
         return nullptr;
     }
     return std::move(std::get<std::unique_ptr<Position>>(result));
-}
-
-bool LooksLikeUci(const std::string& word) {
-    return (word.size() == 4
-               || (word.size() == 5
-                   && std::string_view("qrbn").find(word[4]) != std::string_view::npos))
-        && ParseSquareName(word.substr(0, 2)) && ParseSquareName(word.substr(2, 2));
-}
-
-// Why the move cannot be played from the position, or nullopt when it can.
-std::optional<std::string> RefuseMove(const Position& position, const std::string& uci) {
-    if (!LooksLikeUci(uci)) return "not a move in UCI notation (such as e2e4 or e7e8q)";
-    const BoardSquare from = *ParseSquareName(uci.substr(0, 2));
-    const BoardSquare to = *ParseSquareName(uci.substr(2, 2));
-    Chessman* piece = position.Chessmans->At(from.x, from.y);
-    if (!piece) return "no piece on " + uci.substr(0, 2);
-    const char* side = position.whiteToMove ? "white" : "black";
-    if (piece->isWhite != position.whiteToMove) {
-        return "the piece on " + uci.substr(0, 2) + " is not " + side + "'s and it is " + side
-            + "'s turn";
-    }
-    const bool promotion = piece->kind == PieceKind::Pawn && (to.y == 0 || to.y == 7);
-    if (uci.size() == 5 && promotion && uci[4] != 'q') return "a pawn promotes only to a queen";
-    if ((uci.size() == 5 && !promotion) || !piece->PossibleMoves().At(to.x, to.y)) {
-        return "not a legal move for " + std::string(side);
-    }
-    return std::nullopt;
 }
 
 } // namespace
@@ -176,7 +152,7 @@ int RunSanCommand(const std::vector<std::string>& args, std::ostream& out, std::
 
     for (size_t n = 0; n < moves.size(); ++n) {
         const std::string& uci = moves[n];
-        if (const std::optional<std::string> reason = RefuseMove(*position, uci)) {
+        if (const std::optional<std::string> reason = RefuseUciMove(*position, uci)) {
             err << "chess3d-cli san: move " << n + 1 << " '" << uci << "': " << *reason << '\n';
             return 2;
         }

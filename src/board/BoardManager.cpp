@@ -8,6 +8,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Physics.h"
 #include "rules/Fen.h"
+#include "rules/Notation.h"
 #include "rules/Position.h"
 #include "ui/GameOver.h"
 
@@ -67,6 +68,10 @@ glm::vec3 SquareCentre(int32_t x, int32_t y) {
 
 } // namespace
 
+std::string PlayedMove::Uci() const {
+    return rules::UciMove(fromX, fromY, toX, toY, promotion);
+}
+
 BoardManager::~BoardManager() {
     if (Instance == this) Instance = nullptr;
 }
@@ -106,6 +111,7 @@ void BoardManager::Start() {
     Chessmans = std::make_shared<BoardGrid>();
     EnPassant = std::make_shared<std::array<int32_t, 2>>(std::array<int32_t, 2> { -1, -1 });
     SpawnAllChessmans();
+    BeginRecord();
 
     // "FirstTime" counts board-scene starts, so the interstitial gate (which opens above 2)
     // stays shut for a player's first two games.
@@ -234,9 +240,14 @@ void BoardManager::SelectChessman() {
 
 void BoardManager::MoveChessman(int32_t x, int32_t y) {
     Chessman* s = SelectedChessman.get();
+    std::optional<PlayedMove> played;
     if (s && allowedMoves && allowedMoves->At(x, y)) {
         const bool capture = Chessmans->At(x, y) != nullptr;
         const bool pawnMove = s->kind == PieceKind::Pawn;
+        played = PlayedMove { s->currentX, s->currentY, x, y, s->kind, s->isWhite };
+        played->capture = capture;
+        played->promotion = pawnMove && (y == 0 || y == 7);
+        played->castling = s->kind == PieceKind::King && std::abs(x - s->currentX) == 2;
 
         // Ordinary capture; the square itself is overwritten below.
         if (Chessman* victim = Chessmans->At(x, y)) RemoveChessman(victim);
@@ -247,7 +258,10 @@ void BoardManager::MoveChessman(int32_t x, int32_t y) {
         if (enPassant[0] == x && enPassant[1] == y && s->kind == PieceKind::Pawn) {
             const int32_t passedY = isWhiteTurn ? y + 1 : y - 1;
             if (BoardGrid::OnBoard(x, passedY)) {
-                if (Chessman* passed = Chessmans->At(x, passedY)) RemoveChessman(passed);
+                if (Chessman* passed = Chessmans->At(x, passedY)) {
+                    RemoveChessman(passed);
+                    played->capture = true;
+                }
             }
         }
         enPassant = { -1, -1 };
@@ -295,9 +309,18 @@ void BoardManager::MoveChessman(int32_t x, int32_t y) {
 
     SelectedChessman = nullptr;
     if (BoardHighlights::Instance) BoardHighlights::Instance->DisableAllHighlights();
-    MarkCheck();
+    const bool check = MarkCheck();
     isCheckmate();
     assert(IsConsistent() && "MoveChessman left the grid, the pieces and their objects apart");
+
+    if (!played) return;
+    played->check = check;
+    played->noLegalMove = sideToMoveStuck_;
+    movesPlayed_.push_back(*played);
+    // A listener may load another scene or reset the board; each hears this move as it was.
+    const PlayedMove move = *played;
+    for (const auto& listener : std::vector(moveListeners_)) listener(move);
+    if (move.noLegalMove) TellGameEnd(GameEnding::NoLegalMove);
 }
 
 bool BoardManager::IsConsistent() const {
@@ -317,10 +340,26 @@ bool BoardManager::IsConsistent() const {
     return true;
 }
 
-void BoardManager::MarkCheck() {
+bool BoardManager::MarkCheck() {
     Chessman* king = (isWhiteTurn ? WhiteKing : BlackKing).get();
-    if (king && king->InDanger() && BoardHighlights::Instance)
+    if (!king || !king->InDanger()) return false;
+    if (BoardHighlights::Instance)
         BoardHighlights::Instance->SetTileCheck(king->currentX, king->currentY);
+    return true;
+}
+
+void BoardManager::BeginRecord() {
+    movesPlayed_.clear();
+    setUpFen_ = Fen();
+    fromStartPosition_ = setUpFen_ == START_FEN;
+    endTold_ = false;
+    sideToMoveStuck_ = false;
+}
+
+void BoardManager::TellGameEnd(GameEnding ending) {
+    if (endTold_) return;
+    endTold_ = true;
+    for (const auto& listener : std::vector(gameEndListeners_)) listener(ending);
 }
 
 // --- End of game ---
@@ -334,6 +373,7 @@ void BoardManager::isCheckmate() {
         // Every piece is asked, also after a move has been found.
         if (piece->PossibleMoves().Any()) canMove = true;
     }
+    sideToMoveStuck_ = !canMove;
     if (canMove) return;
 
     if (BoardHighlights::Instance) BoardHighlights::Instance->HighlightCheckmate(isWhiteTurn);
@@ -354,10 +394,20 @@ void BoardManager::EndGame() {
     fullmoveNumber = 1;
     if (BoardHighlights::Instance) BoardHighlights::Instance->DisableAllHighlights();
     SpawnAllChessmans();
+    BeginRecord();
 }
 
 void BoardManager::ExitGame() {
     gameObject()->engine().Quit();
+}
+
+void BoardManager::Resign() {
+    if (endTold_) return; // the game is over already
+    engine::log::Info(Channel::Board, "White resigns");
+    isWhiteTurn = true;
+    SelectedChessman = nullptr;
+    TellGameEnd(GameEnding::WhiteResigned);
+    if (GameOver::Instance) GameOver::Instance->GameOverMenu();
 }
 
 // --- The ad routine ---
@@ -440,6 +490,7 @@ std::optional<std::string> BoardManager::LoadFen(std::string_view fen) {
     if (BoardHighlights::Instance) BoardHighlights::Instance->DisableAllHighlights();
     // Between moves the board shows the check tile of the side to move; so does a new position.
     MarkCheck();
+    BeginRecord();
     return std::nullopt;
 }
 

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <glm/glm.hpp>
 #include <optional>
 #include <string>
@@ -25,6 +26,31 @@
 #include <vector>
 
 namespace board {
+
+// One move as the board played it, told to the move listeners once the end-of-game test has run:
+// what keeps the game (the saved game, the record of the game, the sounds) learns of it here.
+struct PlayedMove {
+    int32_t fromX = -1;
+    int32_t fromY = -1;
+    int32_t toX = -1;
+    int32_t toY = -1;
+    rules::PieceKind kind = rules::PieceKind::Pawn; // the piece that moved: a pawn for a promotion
+    bool white = true;
+    bool capture = false; // en passant included
+    bool promotion = false;
+    bool castling = false;
+    bool check = false; // the side now to move stands in check
+    bool noLegalMove = false; // the side now to move cannot move: the game is over
+
+    // "e2e4", "e1g1" for castling, "e7e8q" for a promotion.
+    std::string Uci() const;
+};
+
+// How a game ended, for the game-end listeners.
+enum class GameEnding {
+    NoLegalMove, // the side to move could not move (checkmate and stalemate alike) and lost
+    WhiteResigned,
+};
 
 class BoardManager : public engine::Component, public rules::BoardState {
 public:
@@ -36,6 +62,8 @@ public:
     static constexpr int32_t WHITE_QUEEN = 4; // template of a white pawn's promotion
     static constexpr int32_t BLACK_QUEEN = 10;
     static constexpr int32_t PREFAB_COUNT = 12;
+    static constexpr const char* START_FEN
+        = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
     // The live board manager; none outside the board scene.
     static inline BoardManager* Instance = nullptr;
@@ -64,6 +92,26 @@ public:
     void EndGame();
     // Asks the platform to quit; bound to an interface button by the scene, called by no code.
     void ExitGame();
+    // White gives the game up: the turn goes to white, the loser (as when white cannot move), the
+    // game-end listeners are told and the game-over panel comes up. Nothing once the game is over.
+    void Resign();
+
+    // --- The game as played ---
+    // The moves played since the position was set up (scene start, EndGame or LoadFen).
+    const std::vector<PlayedMove>& MovesPlayed() const { return movesPlayed_; }
+    // Whether that set-up was the starting position (by scene start, EndGame or its FEN).
+    bool FromStartPosition() const { return fromStartPosition_; }
+    // The FEN of that set-up.
+    const std::string& SetUpFen() const { return setUpFen_; }
+    // Called after each played move, once the end-of-game test has run.
+    void AddMoveListener(std::function<void(const PlayedMove&)> listener) {
+        moveListeners_.push_back(std::move(listener));
+    }
+    // Called once per game when it ends (the end-of-game test repeats in a mated position; the
+    // listeners hear of it the first time).
+    void AddGameEndListener(std::function<void(GameEnding)> listener) {
+        gameEndListeners_.push_back(std::move(listener));
+    }
 
     // Creates a piece from ChessmanPrefabs[index] at a world position; the square is the
     // position's x and z truncated toward zero. Returns the new piece. Public for the FEN import
@@ -110,8 +158,11 @@ private:
     // object from ActiveChessmans and destroys that object.
     void RemoveChessman(rules::Chessman* piece);
     void RemoveAllChessmans();
-    // The check tile on the king of the side to move, if that king is attacked.
-    void MarkCheck();
+    // The check tile on the king of the side to move, if that king is attacked; whether it is.
+    bool MarkCheck();
+    // Starts a new record of the game from the position now set up.
+    void BeginRecord();
+    void TellGameEnd(GameEnding ending);
 
     engine::Weak<engine::Camera> cam;
     std::vector<engine::Weak<engine::GameObject>> ActiveChessmans;
@@ -122,6 +173,14 @@ private:
     int32_t fullmoveNumber = 1;
     // Game time at which the newest waiting ad routine began.
     std::optional<double> adRoutineStartedAt_;
+    // The record of the game since set-up, and who hears of it.
+    std::vector<PlayedMove> movesPlayed_;
+    bool fromStartPosition_ = true;
+    std::string setUpFen_;
+    bool endTold_ = false;
+    bool sideToMoveStuck_ = false; // the last end-of-game test found no legal move
+    std::vector<std::function<void(const PlayedMove&)>> moveListeners_;
+    std::vector<std::function<void(GameEnding)>> gameEndListeners_;
 };
 
 } // namespace board

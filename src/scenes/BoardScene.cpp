@@ -2,6 +2,7 @@
 
 #include "ai/ChessAI.h"
 #include "board/BoardManager.h"
+#include "board/GameResume.h"
 #include "highlights/BoardHighlights.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Mesh.h"
@@ -322,6 +323,8 @@ engine::SceneDef BoardScene(BoardSceneOptions options) {
                 if (options.opponent) e.CreateObject("ChessAI")->AddComponent<ChessAI>();
                 AddGameOverPanel(e);
                 AddPausePanel(e);
+                // Last, so that it starts after the board and replays onto a board set up.
+                e.CreateObject("GameResume")->AddComponent<board::GameResume>();
             } };
 }
 

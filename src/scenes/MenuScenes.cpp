@@ -102,17 +102,33 @@ engine::SceneDef MainMenuScene() {
     return { "MainMenu",
         [](engine::Engine& e) {
             AddTurningBoard(e);
+            // Continue leads while there is an unfinished game; the card grows to hold it.
+            const bool canContinue = MainMenu::CanContinue();
+            const int buttons = canContinue ? 3 : 2;
+            const float height = 274.0f + 88.0f * static_cast<float>(buttons - 1);
             GameObject* card
-                = AddCard(e, "Main Menu", "Tap a piece, then the square to move it to", 390.0f);
+                = AddCard(e, "Main Menu", "Tap a piece, then the square to move it to", height);
             auto* menu = card->AddComponent<MainMenu>();
             engine::Weak<MainMenu> handler(menu);
-            AddCardButton(e, card, "PlayButton", "Play", 40.0f, GO_BUTTON)->AddListener([handler] {
+            float y = -height * 0.5f + 210.0f;
+            if (canContinue) {
+                AddCardButton(e, card, "ContinueButton", "Continue", y, GO_BUTTON)
+                    ->AddListener([handler] {
+                        if (handler) handler->ContinueGame();
+                    });
+                y += 88.0f;
+            }
+            auto* play = AddCardButton(e, card, "PlayButton", "Play", y, GO_BUTTON);
+            play->AddListener([handler] {
+                if (handler) handler->ForgetSavedGame();
+            });
+            play->AddListener([handler] {
                 if (handler) handler->PlayGame();
             });
-            AddCardButton(e, card, "QuitButton", "Quit", 128.0f, LEAVE_BUTTON)
-                ->AddListener([handler] {
-                    if (handler) handler->QuitGame();
-                });
+            y += 88.0f;
+            AddCardButton(e, card, "QuitButton", "Quit", y, LEAVE_BUTTON)->AddListener([handler] {
+                if (handler) handler->QuitGame();
+            });
         } };
 }
 

@@ -1,5 +1,7 @@
 #include "ui/MainMenu.h"
 
+#include "board/GameResume.h"
+#include "board/SavedGame.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 
@@ -8,6 +10,20 @@ namespace ui {
 void MainMenu::PlayGame() {
     auto& engine = engine::Engine::Current();
     engine.LoadScene(engine.activeSceneIndex() + 1);
+}
+
+void MainMenu::ContinueGame() {
+    board::GameResume::requested = true;
+    PlayGame();
+}
+
+void MainMenu::ForgetSavedGame() {
+    board::GameResume::requested = false;
+    board::SavedGame::Remove();
+}
+
+bool MainMenu::CanContinue() {
+    return board::SavedGame::Load().has_value();
 }
 
 void MainMenu::QuitGame() {

@@ -312,6 +312,15 @@ void KeyValueStore::Load() {
     values_ = std::move(loaded);
 }
 
+void KeyValueStore::SetAside(const std::string& problem) {
+    values_.clear();
+    dirty_ = false;
+    if (file_.empty()) return;
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file_, ec))) return;
+    MoveAside(problem);
+}
+
 void KeyValueStore::MoveAside(const std::string& problem) {
     std::filesystem::path aside;
     std::error_code ec;

@@ -61,6 +61,10 @@ public:
 
     const std::filesystem::path& path() const { return file_; }
 
+    // Moves the file aside as an unreadable one is ("<name>.corrupt"), logging `problem`, and
+    // empties the store: for a file that reads well but whose contents the caller rejects.
+    void SetAside(const std::string& problem);
+
 private:
     using Value = std::variant<int, std::string>;
 
