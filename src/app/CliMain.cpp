@@ -1,5 +1,6 @@
 // chess3d-cli: the game without a window. Runs scenario scripts in the headless host and answers
 // chess questions (legal moves, perft, the computer's move) about positions given as FEN.
+#include "platform/ads_sdk/AdNetwork.h"
 #include "platform/engine/KeyValueStore.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -88,6 +89,10 @@ int main(int argc, char** argv) {
     }
     engine::log::ConfigureFromEnvironment();
     if (auto err = engine::random::SeedFromSettings()) {
+        std::cerr << "chess3d-cli: " << *err << '\n';
+        return 2;
+    }
+    if (auto err = ads_sdk::ConfigureFromSettings()) {
         std::cerr << "chess3d-cli: " << *err << '\n';
         return 2;
     }

@@ -2,6 +2,7 @@
 // stepped by the browser's main loop instead of a while loop, one GlfwHost::Step per animation
 // frame. Log records go to the browser console; the key-value store lives in emscripten's
 // in-memory file system, so it lasts as long as the page.
+#include "platform/ads_sdk/AdNetwork.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Settings.h"
@@ -59,6 +60,8 @@ void Frame(void* arg) {
     int width = 0, height = 0;
     glfwGetFramebufferSize(page.window, &width, &height);
     if (wanted.x != width || wanted.y != height) glfwSetWindowSize(page.window, wanted.x, wanted.y);
+    // The canvas counts device pixels, so the density is the device pixel ratio.
+    page.host->SetDensityScale(static_cast<float>(emscripten_get_device_pixel_ratio()));
 
     double start = emscripten_get_now();
     page.host->Step();
@@ -90,6 +93,10 @@ int main(int argc, char** argv) {
     settings.LoadUserFile();
     engine::log::ConfigureFromEnvironment();
     if (auto err = engine::random::SeedFromSettings()) {
+        engine::log::Error(Channel::Engine, "chess3d: " + *err);
+        return 2;
+    }
+    if (auto err = ads_sdk::ConfigureFromSettings()) {
         engine::log::Error(Channel::Engine, "chess3d: " + *err);
         return 2;
     }

@@ -1,6 +1,7 @@
 // chess3d: the game in a window. Besides playing, it can write a screenshot after a number of
 // frames, run a scenario script against the real window (the script's presses go through the
 // real camera ray), and time the frames of the current scene.
+#include "platform/ads_sdk/AdNetwork.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Settings.h"
@@ -218,6 +219,10 @@ int main(int argc, char** argv) {
     // A script prints the log itself; otherwise the log goes to its file and errors to stderr.
     if (!options.scenario) engine::log::InitSinks();
     if (auto err = engine::random::SeedFromSettings()) {
+        std::cerr << "chess3d: " << *err << '\n';
+        return 2;
+    }
+    if (auto err = ads_sdk::ConfigureFromSettings()) {
         std::cerr << "chess3d: " << *err << '\n';
         return 2;
     }

@@ -244,6 +244,11 @@ void Engine::StartPending() {
 
 void Engine::DispatchUi() {
     glm::vec2 p = input_.pointerPosition();
+    if (input_.rawPress() && pressInterceptor_ && pressInterceptor_(p)) {
+        input_.TakeByUi();
+        for (auto* b : FindAll<UIButton>()) b->hovered = b->pressed = false;
+        return;
+    }
     UIElement* hit = HitTest(*this, p);
     for (auto* b : FindAll<UIButton>()) {
         b->hovered = (b == hit);

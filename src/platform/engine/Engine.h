@@ -7,7 +7,9 @@
 //   1. clock: delta, scaled delta; game time advances by the scaled delta
 //   2. input applied; debug lines of the previous frame cleared
 //   3. pending Start() calls (components that have not started and whose object is active)
-//   4. UI: a press on a visible button clicks it (listeners run here) and is taken from the game
+//   4. UI: a press taken by the layer above the UI (SetPressInterceptor: full-screen ads) reaches
+//      neither the UI nor the game; otherwise a press on a visible button clicks it (listeners
+//      run here) and is taken from the game
 //   5. physics steps: one FixedUpdate() pass per 0.02 s of accumulated scaled time
 //   6. Update() pass over active objects in creation order
 //   7. waiting routines whose wake-up time has come are resumed
@@ -119,6 +121,15 @@ public:
     Input& input() { return input_; }
     glm::vec2 screenSize() const { return screen_; }
     void SetScreenSize(glm::vec2 size) { screen_ = size; }
+    // Screen pixels per density-independent unit (1 on an ordinary desktop screen, the device
+    // pixel ratio on a phone's page); set by the host.
+    float screenDensity() const { return density_; }
+    void SetScreenDensity(float density) { density_ = density > 0.0f ? density : 1.0f; }
+    // A layer drawn above the UI that may take a press first: when it returns true for the
+    // press's point, no button is clicked or hovered and the game sees no press.
+    void SetPressInterceptor(std::function<bool(glm::vec2)> interceptor) {
+        pressInterceptor_ = std::move(interceptor);
+    }
     void DrawLine(const glm::vec3& from, const glm::vec3& to, const glm::vec4& color);
     const std::vector<DebugLine>& debugLines() const { return lines_; }
     void Quit() { quit_ = true; }
@@ -175,6 +186,8 @@ private:
 
     Input input_;
     glm::vec2 screen_ { 1280.0f, 720.0f };
+    float density_ = 1.0f;
+    std::function<bool(glm::vec2)> pressInterceptor_;
     std::vector<DebugLine> lines_;
     bool quit_ = false;
     std::vector<std::function<void()>> endHooks_;

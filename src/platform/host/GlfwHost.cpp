@@ -1,6 +1,8 @@
 #include "platform/host/GlfwHost.h"
 
+#include "platform/ads_sdk/AdNetwork.h"
 #include "platform/engine/Log.h"
+#include "platform/render/AdLayer.h"
 #include "platform/render/Gl.h"
 
 #include <GLFW/glfw3.h>
@@ -114,6 +116,8 @@ std::variant<std::unique_ptr<GlfwHost>, WindowError> GlfwHost::Open(const Window
         return WindowError { *e, false, true }; // the destructor closes the window
     }
     host->renderer_ = std::move(std::get<std::unique_ptr<render::Renderer>>(renderer));
+    host->renderer_->SetOverlay(render::DrawAds);
+    ads_sdk::Network::Get().Attach(host->engine_);
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* device = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     engine::log::Info(Channel::Engine,
@@ -167,6 +171,10 @@ void GlfwHost::UpdateSizes() {
     glfwGetWindowSize(window_, &windowSize_.x, &windowSize_.y);
     // A minimised window has no pixels; the engine keeps the last real size.
     if (framebuffer_.x > 0 && framebuffer_.y > 0) engine_.SetScreenSize(glm::vec2(framebuffer_));
+    const float pixelsPerPoint = windowSize_.x > 0 && framebuffer_.x > 0
+        ? static_cast<float>(framebuffer_.x) / static_cast<float>(windowSize_.x)
+        : 1.0f;
+    engine_.SetScreenDensity(pixelsPerPoint * densityScale_);
 }
 
 glm::vec2 GlfwHost::ToFramebuffer(double x, double y) const {

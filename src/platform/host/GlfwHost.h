@@ -73,6 +73,9 @@ public:
     glm::ivec2 framebufferSize() const { return framebuffer_; }
     int samples() const { return samples_; }
     render::Renderer& renderer() { return *renderer_; }
+    // Screen pixels per window point are the density; a page whose canvas already counts device
+    // pixels gives the device pixel ratio here.
+    void SetDensityScale(float scale) { densityScale_ = scale > 0.0f ? scale : 1.0f; }
 
 private:
     GlfwHost() = default;
@@ -88,6 +91,7 @@ private:
     glm::ivec2 framebuffer_ { 1, 1 };
     glm::ivec2 windowSize_ { 1, 1 };
     int samples_ = 0;
+    float densityScale_ = 1.0f;
     double lastTime_ = 0.0;
     bool firstFrame_ = true;
     int capturesRequested_ = 0;

@@ -1,7 +1,12 @@
 #include "platform/host/Headless.h"
 
+#include "platform/ads_sdk/AdNetwork.h"
+
 namespace host {
 
-HeadlessHost::HeadlessHost(glm::vec2 screen) { engine_.SetScreenSize(screen); }
+HeadlessHost::HeadlessHost(glm::vec2 screen) {
+    engine_.SetScreenSize(screen);
+    ads_sdk::Network::Get().Attach(engine_);
+}
 
 } // namespace host

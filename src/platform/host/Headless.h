@@ -1,6 +1,7 @@
 #pragma once
 // The headless host: runs the scene loop without a window at a fixed frame delta of 1/60 s on a
 // virtual screen (1280×720 unless set). Tests and the command line drive the game through it.
+// The ad network delivers its results in this host's frames (the newest host wins).
 #include "platform/engine/Engine.h"
 
 namespace host {

@@ -1,0 +1,23 @@
+#pragma once
+// Where the network's ads sit on a screen of `screen` pixels with `density` pixels per dp; the
+// drawing and the press handling share it, so a press lands where the player sees the button.
+#include "platform/ads_sdk/AdTypes.h"
+#include "platform/engine/UI.h"
+
+#include <glm/glm.hpp>
+
+namespace ads_sdk {
+
+// A banner's rectangle: its dp size times the density, at its position, inside the screen.
+engine::Rect BannerRect(AdSize size, AdPosition position, glm::vec2 screen, float density);
+
+// A full-screen ad covers the whole screen; its close button (and the countdown before it) sits
+// in the top-right corner, and the creative's card in the middle.
+struct FullScreenLayout {
+    engine::Rect screen;
+    engine::Rect closeButton;
+    engine::Rect card;
+};
+FullScreenLayout LayoutFullScreen(glm::vec2 screen, float density);
+
+} // namespace ads_sdk
