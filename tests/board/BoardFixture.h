@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 class BoardTest : public ::testing::Test {
 protected:
@@ -25,7 +26,9 @@ protected:
         std::string name = std::string(info->test_suite_name()) + "_" + info->name();
         for (char& c : name)
             if (c == '/') c = '_';
-        storeFile = std::filesystem::path(::testing::TempDir()) / ("board-" + name + ".txt");
+        // The process id keeps runs of the same test apart (several builds share the machine).
+        storeFile = std::filesystem::path(::testing::TempDir())
+            / ("board-" + name + "-" + std::to_string(::getpid()) + ".txt");
         std::filesystem::remove(storeFile);
         engine::KeyValueStore::SetDefaultPath(storeFile);
     }
