@@ -248,19 +248,48 @@ void AddGameOverPanel(engine::Engine& e) {
 void AddPausePanel(engine::Engine& e) {
     GameObject* menuObject = e.CreateObject("PauseMenu");
     auto* pause = menuObject->AddComponent<PauseMenu>();
-    GameObject* panel = AddOverlayCard(e, "Pause", "Paused", { 520.0f, 420.0f }, -140.0f);
+    GameObject* panel = AddOverlayCard(e, "Pause", "Paused", { 520.0f, 592.0f }, -226.0f);
     pause->pauseMenuUI = panel;
 
     engine::Weak<PauseMenu> handler(pause);
-    AddCardButton(e, panel, "ResumeButton", "Resume", -40.0f, GO_BUTTON)->AddListener([handler] {
+    AddCardButton(e, panel, "ResumeButton", "Resume", -126.0f, GO_BUTTON)->AddListener([handler] {
         if (handler) handler->Resume();
     });
-    AddCardButton(e, panel, "OptionsButton", "Options", 44.0f, GO_BUTTON)->AddListener([handler] {
+    AddCardButton(e, panel, "NewGameButton", "New Game", -42.0f, GO_BUTTON)->AddListener([handler] {
+        if (handler) handler->NewGame();
+    });
+    AddCardButton(e, panel, "ResignButton", "Resign", 42.0f, LEAVE_BUTTON)->AddListener([handler] {
+        if (handler) handler->Resign();
+    });
+    AddCardButton(e, panel, "OptionsButton", "Options", 126.0f, GO_BUTTON)->AddListener([handler] {
         if (handler) handler->LoadOptions();
     });
-    AddCardButton(e, panel, "PauseQuitButton", "Quit Game", 128.0f, LEAVE_BUTTON)
+    AddCardButton(e, panel, "PauseQuitButton", "Quit Game", 210.0f, LEAVE_BUTTON)
         ->AddListener([handler] {
             if (handler) handler->Quit();
+        });
+
+    // The question before a new game, over the pause card; it closes with the pause panel.
+    GameObject* confirm
+        = AddOverlayCard(e, "NewGameConfirm", "New Game?", { 520.0f, 380.0f }, -120.0f);
+    confirm->SetParent(panel);
+    // Opaque, so the pause card's buttons do not show through.
+    e.Find("NewGameConfirmCard")->GetComponent<engine::UIPanel>()->color.w = 1.0f;
+    confirm->SetActive(false);
+    pause->newGameConfirmUI = confirm;
+    auto* question = e.CreateObject("NewGameQuestion", confirm)->AddComponent<engine::UIText>();
+    question->text = "This game will not be kept.";
+    question->fontSize = 26.0f;
+    question->color = { 0.85f, 0.82f, 0.74f, 1.0f };
+    question->size = { 480.0f, 40.0f };
+    question->offset = { 0.0f, -56.0f };
+    AddCardButton(e, confirm, "NewGameConfirmButton", "New Game", 28.0f, LEAVE_BUTTON)
+        ->AddListener([handler] {
+            if (handler) handler->ConfirmNewGame();
+        });
+    AddCardButton(e, confirm, "NewGameCancelButton", "Cancel", 112.0f, GO_BUTTON)
+        ->AddListener([handler] {
+            if (handler) handler->CancelNewGame();
         });
 }
 

@@ -1,5 +1,7 @@
 #include "ui/PauseMenu.h"
 
+#include "board/BoardManager.h"
+#include "board/SavedGame.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
@@ -10,6 +12,7 @@ using engine::log::Channel;
 
 void PauseMenu::Update() {
     if (!engine::Engine::Current().input().GetKeyDown(engine::keys::Escape)) return;
+    if (newGameConfirmUI) newGameConfirmUI->SetActive(false);
     if (GameIsPaused)
         Resume();
     else
@@ -35,6 +38,28 @@ void PauseMenu::LoadOptions() {
 void PauseMenu::Quit() {
     engine::log::Info(Channel::Ui, "Quit Game!!");
     engine::Engine::Current().Quit();
+}
+
+void PauseMenu::NewGame() {
+    if (newGameConfirmUI) newGameConfirmUI->SetActive(true);
+}
+
+void PauseMenu::CancelNewGame() {
+    if (newGameConfirmUI) newGameConfirmUI->SetActive(false);
+}
+
+void PauseMenu::ConfirmNewGame() {
+    CancelNewGame();
+    Resume();
+    board::SavedGame::Remove();
+    auto& engine = engine::Engine::Current();
+    engine.LoadScene(engine.activeSceneIndex());
+}
+
+void PauseMenu::Resign() {
+    CancelNewGame();
+    Resume();
+    if (board::BoardManager::Instance) board::BoardManager::Instance->Resign();
 }
 
 } // namespace ui

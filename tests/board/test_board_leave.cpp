@@ -1,0 +1,124 @@
+// Leaving a game from the pause card: resigning hands the game to black, a confirmed new game
+// sets up a fresh board; both leave no saved game behind.
+#include "BoardFixture.h"
+
+#include "board/SavedGame.h"
+#include "platform/engine/UI.h"
+#include "ui/MainMenu.h"
+#include "ui/PauseMenu.h"
+
+namespace {
+
+class LeaveTest : public BoardTest {
+protected:
+    void SetUp() override {
+        BoardTest::SetUp();
+        saveFile = storeFile;
+        saveFile += ".game";
+        board::SavedGame::SetFile(saveFile);
+        ui::PauseMenu::GameIsPaused = false;
+    }
+    void TearDown() override {
+        BoardTest::TearDown();
+        board::SavedGame::SetFile({});
+        std::filesystem::remove(saveFile);
+        ui::PauseMenu::GameIsPaused = false;
+    }
+    // A click on a shown button, as the UI dispatch makes it.
+    void Click(const char* name) {
+        engine::GameObject* object = engine().Find(name);
+        ASSERT_NE(object, nullptr) << name;
+        auto* button = object->GetComponent<engine::UIButton>();
+        ASSERT_TRUE(button && button->visible()) << name << " is not shown";
+        button->Click();
+    }
+    void Escape() {
+        engine().input().QueueKey(engine::keys::Escape);
+        Frame();
+    }
+    bool Shown(const char* name) { return engine().Find(name)->activeInHierarchy(); }
+    std::string Winner() {
+        return engine().Find("WinnerText")->GetComponent<engine::UIText>()->text;
+    }
+
+    std::filesystem::path saveFile;
+};
+
+TEST_F(LeaveTest, ResignHandsTheGameToBlackOnceWhoeverIsToMove) {
+    for (bool blackToMove : { false, true }) {
+        SCOPED_TRACE(blackToMove ? "black to move" : "white to move");
+        StartScene({ true });
+        int ended = 0;
+        board->AddGameEndListener([&ended](board::GameEnding ending) {
+            EXPECT_EQ(ending, board::GameEnding::WhiteResigned);
+            ++ended;
+        });
+        Tap(3, 6);
+        if (blackToMove) {
+            // Escape in the frame of white's move: the card is up before the computer answers.
+            engine().input().QueueKey(engine::keys::Escape);
+            Tap(3, 4);
+        } else {
+            Tap(3, 4);
+            Frame(); // the computer answers
+            Escape();
+        }
+        ASSERT_EQ(board->isWhiteTurn, !blackToMove);
+        ASSERT_TRUE(Shown("PausePanel"));
+        ASSERT_TRUE(ui::MainMenu::CanContinue());
+        const std::string fen = board->Fen();
+
+        Click("ResignButton");
+        Frame();
+        Frame();
+        EXPECT_TRUE(Panel()->activeSelf());
+        EXPECT_FALSE(Shown("PausePanel"));
+        EXPECT_FALSE(ui::PauseMenu::GameIsPaused);
+        EXPECT_EQ(engine().timeScale(), 0.0f);
+        EXPECT_EQ(Winner(), "Black Team Wins!!");
+        EXPECT_EQ(board->Fen().substr(0, fen.find(' ')), fen.substr(0, fen.find(' ')))
+            << "no move follows a resignation";
+        EXPECT_FALSE(ui::MainMenu::CanContinue());
+
+        Escape(); // the pause card over the game-over card: resigning again changes nothing
+        Click("ResignButton");
+        EXPECT_EQ(ended, 1);
+        EXPECT_EQ(log.Count("White resigns"), blackToMove ? 2 : 1);
+
+        Click("MainMenuButton");
+        EXPECT_EQ(CountOn(engine::log::Channel::Board, "Black team wins"), blackToMove ? 2 : 1);
+        EXPECT_EQ(engine().timeScale(), 1.0f);
+    }
+}
+
+TEST_F(LeaveTest, NewGameAsksFirstAndThenStartsAfresh) {
+    StartScene();
+    PlayWhite(3, 6, 3, 4);
+    PlayBlack(3, 1, 3, 3);
+    const std::string fen = board->Fen();
+    Escape();
+    Click("NewGameButton");
+    EXPECT_TRUE(Shown("NewGameConfirmPanel"));
+    Click("NewGameCancelButton");
+    EXPECT_FALSE(Shown("NewGameConfirmPanel"));
+    EXPECT_TRUE(Shown("PausePanel"));
+    Click("NewGameButton");
+    Escape();
+    EXPECT_FALSE(Shown("PausePanel"));
+    Escape();
+    EXPECT_FALSE(Shown("NewGameConfirmPanel")) << "Escape closed the question";
+    EXPECT_EQ(board->Fen(), fen);
+
+    Click("NewGameButton");
+    Click("NewGameConfirmButton");
+    EXPECT_FALSE(ui::MainMenu::CanContinue());
+    Frame(); // the board scene loads again
+    Frame();
+    Refresh();
+    ExpectStartingPosition();
+    EXPECT_FALSE(ui::PauseMenu::GameIsPaused);
+    EXPECT_EQ(engine().timeScale(), 1.0f);
+    EXPECT_FALSE(Shown("PausePanel"));
+}
+
+} // namespace
