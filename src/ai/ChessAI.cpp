@@ -59,6 +59,7 @@ std::optional<ChessAI::ChosenMove> ChessAI::Search(BoardState& board) {
     nodes_ = 0;
     const bool decidedAtRoot = search_.isGameOver();
 
+    // The root is searched at depth maxDepth - 1 and depth 0 only scores, so 5 means four plies.
     maxDepth = 5;
     winningValue = AlphaBeta(maxDepth - 1, true, SMALLEST, LARGEST);
 

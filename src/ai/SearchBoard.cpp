@@ -6,6 +6,7 @@
 
 #include "ai/Evaluation.h"
 #include "platform/engine/Log.h"
+#include "rules/MoveEffect.h"
 
 namespace ai {
 
@@ -13,6 +14,7 @@ using rules::BoardGrid;
 using rules::BoardState;
 using rules::Chessman;
 using rules::MakeChessman;
+using rules::MoveEffect;
 using rules::PieceKind;
 using rules::PieceRef;
 
@@ -96,50 +98,38 @@ void SearchBoard::Move(Chessman* chessman, int32_t x, int32_t y, int32_t depth) 
         grid.Set(x, y, nullptr);
         RemoveActive(target);
     }
-    if (chessman->kind == PieceKind::Pawn && enPassant[0] == x && enPassant[1] == y) {
-        const int32_t row = chessman->isWhite ? y + 1 : y - 1;
-        Chessman* taken = BoardGrid::OnBoard(x, row) ? grid.At(x, row) : nullptr;
-        captured = { taken, { x, row } };
+    // The capture above changes neither the mover nor the pair, so the effect is the same as
+    // before it; worked out here, it is not held across that call.
+    const MoveEffect effect = MoveEffect::Of(*chessman, x, y, enPassant);
+    if (effect.kind == MoveEffect::Kind::EnPassantCapture) {
+        const MoveEffect::Square at = effect.victim;
+        Chessman* taken = grid.AtOrNone(at.x, at.y);
+        captured = { taken, { at.x, at.y } };
         if (taken) {
-            grid.Set(x, row, nullptr);
+            grid.Set(at.x, at.y, nullptr);
             RemoveActive(taken);
         }
     }
-    enPassant[0] = -1;
-    enPassant[1] = -1;
+    // The pair is cleared, or set to the square a double step passes over; nothing reads it
+    // between those two steps, so one write, element by element, does both.
+    const rules::EnPassantPair newEnPassant = effect.NewEnPassant();
+    enPassant[0] = newEnPassant[0];
+    enPassant[1] = newEnPassant[1];
 
     Chessman* arriving = chessman;
-    if (chessman->kind == PieceKind::Pawn) {
-        if (y == 7 || y == 0) {
-            RemoveActive(chessman);
-            Chessman* queen = TakeQueen();
-            grid.Set(x, y, queen);
-            queen->SetPosition(x, y);
-            queen->isWhite = chessman->isWhite;
-            AppendActive(queen);
-            promotion = { true, queen };
-            arriving = queen;
-        }
-        if (y == 3 && arriving->currentY == 1) {
-            enPassant[0] = x;
-            enPassant[1] = 2;
-        } else if (y == 4 && arriving->currentY == 6) {
-            enPassant[0] = x;
-            enPassant[1] = 5;
-        }
+    if (effect.kind == MoveEffect::Kind::Promotion) {
+        RemoveActive(chessman);
+        Chessman* queen = TakeQueen();
+        grid.Set(x, y, queen);
+        queen->SetPosition(x, y);
+        queen->isWhite = chessman->isWhite;
+        AppendActive(queen);
+        promotion = { true, queen };
+        arriving = queen;
     }
-
-    if (arriving->kind == PieceKind::King && std::abs(x - arriving->currentX) == 2) {
-        const bool towardColumn7 = x > arriving->currentX;
-        const int32_t rookFrom = towardColumn7 ? x + 2 : x - 1;
-        const int32_t rookTo = towardColumn7 ? x - 1 : x + 1;
-        if (Chessman* rook = BoardGrid::OnBoard(rookFrom, y) ? grid.At(rookFrom, y) : nullptr) {
-            grid.Set(rookFrom, y, nullptr);
-            grid.Set(rookTo, y, rook);
-            rook->SetPosition(rookTo, y);
-            rook->isMoved = true;
-        }
-        castling = { true, !towardColumn7 };
+    if (effect.kind == MoveEffect::Kind::Castling) {
+        MoveRook(effect.rookFrom, effect.rookTo, true);
+        castling = { true, effect.towardColumn0 };
     }
 
     grid.Set(chessman->currentX, chessman->currentY, nullptr);
@@ -151,6 +141,8 @@ void SearchBoard::Move(Chessman* chessman, int32_t x, int32_t y, int32_t depth) 
     assert(IsConsistent() && "Move left the search board inconsistent");
 }
 
+// Depth-checked so that an unmatched Undo shows in the log instead of silently unmaking the
+// wrong move; the record is consumed either way, as the search's nesting expects.
 void SearchBoard::Undo(int32_t depth) {
     const State record = history_.Pop();
     if (record.depth != depth) {
@@ -181,18 +173,23 @@ void SearchBoard::Undo(int32_t depth) {
         AppendActive(captured);
     }
     if (record.CastlingMove.wasCastling) {
-        const int32_t nx = moved.newPosition.x;
-        const int32_t ny = moved.newPosition.y;
-        const int32_t rookFrom = record.CastlingMove.isKingSide ? nx + 1 : nx - 1;
-        const int32_t rookTo = record.CastlingMove.isKingSide ? nx - 1 : nx + 2;
-        if (Chessman* rook = BoardGrid::OnBoard(rookFrom, ny) ? grid.At(rookFrom, ny) : nullptr) {
-            grid.Set(rookFrom, ny, nullptr);
-            grid.Set(rookTo, ny, rook);
-            rook->SetPosition(rookTo, ny);
-            rook->isMoved = false;
-        }
+        MoveEffect::Square rookFrom;
+        MoveEffect::Square rookTo;
+        MoveEffect::CastlingRook(moved.newPosition.x, moved.newPosition.y,
+            record.CastlingMove.isKingSide, rookFrom, rookTo);
+        MoveRook(rookTo, rookFrom, false);
     }
     assert(IsConsistent() && "Undo left the search board inconsistent");
+}
+
+void SearchBoard::MoveRook(MoveEffect::Square from, MoveEffect::Square to, bool isMoved) {
+    BoardGrid& grid = *Chessmans;
+    if (Chessman* rook = grid.AtOrNone(from.x, from.y)) {
+        grid.Set(from.x, from.y, nullptr);
+        grid.Set(to.x, to.y, rook);
+        rook->SetPosition(to.x, to.y);
+        rook->isMoved = isMoved;
+    }
 }
 
 // Removal and return are where a piece stops or starts counting as on the board, so the

@@ -7,6 +7,7 @@
 #include "ai/State.h"
 #include "rules/BoardGrid.h"
 #include "rules/BoardState.h"
+#include "rules/MoveEffect.h"
 
 namespace ai {
 
@@ -78,6 +79,8 @@ private:
     void RemoveActive(rules::Chessman* piece);
     void AppendActive(rules::Chessman* piece);
     rules::Chessman* TakeQueen();
+    // Castling's rook: the piece on from, if any, goes to to with the given isMoved.
+    void MoveRook(rules::MoveEffect::Square from, rules::MoveEffect::Square to, bool isMoved);
 
     StateStack history_;
     // StaticEvaluation of ActiveChessmans, kept up to date by RemoveActive and AppendActive so

@@ -8,6 +8,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Physics.h"
 #include "rules/Fen.h"
+#include "rules/MoveEffect.h"
 #include "rules/Notation.h"
 #include "rules/Position.h"
 #include "ui/GameOver.h"
@@ -30,6 +31,7 @@ using rules::Chessman;
 using rules::FenError;
 using rules::FenPiece;
 using rules::FenPosition;
+using rules::MoveEffect;
 using rules::ParseFen;
 using rules::PieceKind;
 using rules::Position;
@@ -181,6 +183,8 @@ void BoardManager::Update() {
     UpdateSelection();
     DrawChessBoard();
     if (!isWhiteTurn) {
+        // The search runs inside this frame and normally passes the turn back at once; when black
+        // has no move (the game is over) nothing is played, so it searches again every frame.
         // No opponent in the scene (a test of white's half, say): black's turn simply waits.
         if (ChessAI::Instance) ChessAI::Instance->NPCMove();
         return;
@@ -222,6 +226,8 @@ void BoardManager::DrawChessBoard() {
         engine.DrawLine(
             { sx - 0.5f, 0.0f, sy + 0.5f }, { sx + 0.5f, 0.0f, sy - 0.5f }, DEBUG_LINE_COLOR);
     }
+    // Every frame starts a new ad routine, from here: the drawing step runs in every frame, on
+    // either side's turn and after the game has ended, and so does the routine's interstitial gate.
     StartAdRoutine();
 }
 
@@ -242,56 +248,45 @@ void BoardManager::MoveChessman(int32_t x, int32_t y) {
     Chessman* s = SelectedChessman.get();
     std::optional<PlayedMove> played;
     if (s && allowedMoves && allowedMoves->At(x, y)) {
+        std::array<int32_t, 2>& enPassant = *EnPassant;
+        const MoveEffect effect = MoveEffect::Of(*s, x, y, enPassant);
         const bool capture = Chessmans->At(x, y) != nullptr;
         const bool pawnMove = s->kind == PieceKind::Pawn;
         played = PlayedMove { s->currentX, s->currentY, x, y, s->kind, s->isWhite };
         played->capture = capture;
-        played->promotion = pawnMove && (y == 0 || y == 7);
-        played->castling = s->kind == PieceKind::King && std::abs(x - s->currentX) == 2;
+        played->promotion = effect.kind == MoveEffect::Kind::Promotion;
+        played->castling = effect.kind == MoveEffect::Kind::Castling;
 
         // Ordinary capture; the square itself is overwritten below.
         if (Chessman* victim = Chessmans->At(x, y)) RemoveChessman(victim);
 
-        // En passant: the pawn that made the double step stands one row behind the target as
-        // seen from the mover.
-        std::array<int32_t, 2>& enPassant = *EnPassant;
-        if (enPassant[0] == x && enPassant[1] == y && s->kind == PieceKind::Pawn) {
-            const int32_t passedY = isWhiteTurn ? y + 1 : y - 1;
-            if (BoardGrid::OnBoard(x, passedY)) {
-                if (Chessman* passed = Chessmans->At(x, passedY)) {
-                    RemoveChessman(passed);
-                    played->capture = true;
-                }
+        if (effect.kind == MoveEffect::Kind::EnPassantCapture) {
+            const MoveEffect::Square at = effect.victim;
+            if (Chessman* passed = Chessmans->AtOrNone(at.x, at.y)) {
+                RemoveChessman(passed);
+                played->capture = true;
             }
         }
         enPassant = { -1, -1 };
 
-        if (s->kind == PieceKind::Pawn && (y == 0 || y == 7)) {
+        if (effect.kind == MoveEffect::Kind::Promotion) {
             RemoveChessman(s);
             s = y == 0 ? SpawnChessman(WHITE_QUEEN, SquareCentre(x, 0))
                        : SpawnChessman(BLACK_QUEEN, SquareCentre(x, 7));
             SelectedChessman = s;
         }
 
-        if (s->kind == PieceKind::Pawn) {
-            if (y == 3 && s->currentY == 1)
-                enPassant = { x, 2 };
-            else if (y == 4 && s->currentY == 6)
-                enPassant = { x, 5 };
-        }
+        enPassant = effect.NewEnPassant();
 
-        if (s->kind == PieceKind::King && std::abs(x - s->currentX) == 2) {
-            const int32_t from = x > s->currentX ? x + 2 : x - 1;
-            const int32_t to = x > s->currentX ? x - 1 : x + 1;
-            Chessman* rook = BoardGrid::OnBoard(from, y) && BoardGrid::OnBoard(to, y)
-                ? Chessmans->At(from, y)
-                : nullptr;
-            if (rook) {
-                Chessmans->Set(to, y, rook);
-                Chessmans->Set(from, y, nullptr);
-                rook->SetPosition(to, y);
+        if (effect.kind == MoveEffect::Kind::Castling) {
+            const MoveEffect::Square from = effect.rookFrom;
+            const MoveEffect::Square to = effect.rookTo;
+            if (Chessman* rook = Chessmans->AtOrNone(from.x, from.y)) {
+                Chessmans->Set(to.x, to.y, rook);
+                Chessmans->Set(from.x, from.y, nullptr);
+                rook->SetPosition(to.x, to.y);
                 if (engine::GameObject* object = rook->gameObject())
-                    object->SetPosition(SquareCentre(to, y));
+                    object->SetPosition(SquareCentre(to.x, to.y));
                 rook->isMoved = true;
             }
         }

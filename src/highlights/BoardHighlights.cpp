@@ -4,6 +4,7 @@
 #include "platform/engine/Log.h"
 #include "rules/AttackScan.h"
 #include "rules/Chessman.h"
+#include "rules/MoveEffect.h"
 
 #include <cassert>
 #include <cstdlib>
@@ -14,6 +15,7 @@ namespace highlights {
 using board::BoardManager;
 using rules::BoardGrid;
 using rules::Chessman;
+using rules::MoveEffect;
 using rules::MoveGrid;
 using rules::PieceKind;
 
@@ -152,13 +154,13 @@ void BoardHighlights::HighlightPossibleMoves(const MoveGrid& allowedMoves, bool 
     const Chessman* selected = board->SelectedChessman.get();
     for (auto [x, y] : allowedMoves) {
         const Chessman* piece = grid.At(x, y);
-        if (piece && piece->isWhite != White)
+        if (piece && piece->isWhite != White) {
             SetTileRed(x, y);
-        else if (enPassant[0] == x && enPassant[1] == y && selected
-            && selected->kind == PieceKind::Pawn)
-            SetTilePurple(x, y);
-        else if (selected && selected->kind == PieceKind::King
-            && std::abs(x - selected->currentX) == 2)
+            continue;
+        }
+        const MoveEffect::Kind effect
+            = selected ? MoveEffect::Of(*selected, x, y, enPassant).kind : MoveEffect::Kind::Plain;
+        if (effect == MoveEffect::Kind::EnPassantCapture || effect == MoveEffect::Kind::Castling)
             SetTilePurple(x, y);
         else
             SetTileBlue(x, y);

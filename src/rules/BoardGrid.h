@@ -19,6 +19,8 @@ public:
         assert(OnBoard(x, y) && "BoardGrid::Set outside the board: test the bounds first");
         squares_[x * 8 + y] = piece;
     }
+    // The piece on (x, y), or none when the square is empty or lies off the board.
+    Chessman* AtOrNone(int x, int y) const { return OnBoard(x, y) ? squares_[x * 8 + y] : nullptr; }
     void Clear() { squares_.fill(nullptr); }
 
     static constexpr bool OnBoard(int x, int y) { return x >= 0 && x <= 7 && y >= 0 && y <= 7; }

@@ -6,6 +6,7 @@
 #include "rules/Board.h"
 #include "rules/King.h"
 #include "rules/Knight.h"
+#include "rules/MoveEffect.h"
 #include "rules/Pawn.h"
 #include "rules/Queen.h"
 #include "rules/Rook.h"
@@ -65,9 +66,9 @@ bool Chessman::KingInDanger(int32_t x, int32_t y) {
     // the test, or a capture that opens a row onto the own king would pass as safe.
     Chessman* passedPawn = nullptr;
     int32_t passedY = 0;
-    const auto& enPassant = *board.EnPassant;
-    if (kind == PieceKind::Pawn && !covered && enPassant[0] == x && enPassant[1] == y) {
-        passedY = isWhite ? y + 1 : y - 1;
+    if (kind == PieceKind::Pawn && !covered
+        && MoveEffect::IsEnPassantCapture(*this, x, y, *board.EnPassant)) {
+        passedY = MoveEffect::EnPassantVictim(isWhite, x, y).y;
         if (BoardGrid::OnBoard(x, passedY)) {
             passedPawn = grid.At(x, passedY);
             grid.Set(x, passedY, nullptr);
