@@ -1,6 +1,7 @@
 // chess3d-cli: the game without a window. Runs scenario scripts in the headless host and answers
 // chess questions (legal moves, perft, the computer's move) about positions given as FEN.
 #include "platform/ads_sdk/AdNetwork.h"
+#include "platform/analytics_sdk/DeviceSdk.h"
 #include "platform/engine/KeyValueStore.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -73,10 +74,15 @@ int RunScenario(const std::vector<std::string>& args) {
     host::HeadlessHost headless(size);
     auto& engine = headless.engine();
     app::RegisterGameScenarioCommands();
-    engine.SetBuildOrder(demo ? std::vector<engine::SceneDef> { scenes::DemoScene() } : scenes::GameBuildOrder());
+    engine.SetBuildOrder(
+        demo ? std::vector<engine::SceneDef> { scenes::DemoScene() } : scenes::GameBuildOrder());
     host::ScenarioRunner runner(headless, std::cout, std::cerr);
+    auto& analytics = analytics_sdk::DeviceSdk::Instance();
+    analytics.PumpEveryFrame(engine);
     engine.LoadScene(0);
-    return runner.Run(*text);
+    const int code = runner.Run(*text);
+    analytics.Shutdown();
+    return code;
 }
 
 } // namespace

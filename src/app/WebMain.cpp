@@ -3,6 +3,7 @@
 // frame. Log records go to the browser console; the key-value store lives in emscripten's
 // in-memory file system, so it lasts as long as the page.
 #include "platform/ads_sdk/AdNetwork.h"
+#include "platform/analytics_sdk/DeviceSdk.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Settings.h"
@@ -75,6 +76,7 @@ void Frame(void* arg) {
     }
     if (page.host->renderError() || page.host->engine().quitRequested()) {
         engine::log::Info(Channel::Engine, "web: stopped");
+        analytics_sdk::DeviceSdk::Instance().Shutdown();
         emscripten_cancel_main_loop();
         engine::log::FlushSinks();
     }
@@ -114,6 +116,14 @@ int main(int argc, char** argv) {
     page.host = std::move(std::get<std::unique_ptr<host::GlfwHost>>(opened));
     page.window = glfwGetCurrentContext();
     page.host->engine().SetBuildOrder(scenes::GameBuildOrder());
+    // Analytics: diagnostics at the end of every frame; the queue is written when the page is
+    // hidden (a phone's browser may be closed from there without notice).
+    analytics_sdk::DeviceSdk::Instance().PumpEveryFrame(page.host->engine());
+    emscripten_set_visibilitychange_callback(
+        nullptr, false, [](int, const EmscriptenVisibilityChangeEvent* e, void*) -> EM_BOOL {
+            if (e->hidden) analytics_sdk::DeviceSdk::Instance().Flush();
+            return false;
+        });
     page.host->engine().LoadScene(0);
     emscripten_set_main_loop_arg(Frame, &page, 0, false);
     return 0;

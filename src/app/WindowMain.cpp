@@ -2,6 +2,7 @@
 // frames, run a scenario script against the real window (the script's presses go through the
 // real camera ray), and time the frames of the current scene.
 #include "platform/ads_sdk/AdNetwork.h"
+#include "platform/analytics_sdk/DeviceSdk.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Settings.h"
@@ -11,6 +12,8 @@
 #include "scenes/Scenes.h"
 
 #include "app/CliCommands.h"
+
+#include <GLFW/glfw3.h>
 
 #include <algorithm>
 #include <charconv>
@@ -246,6 +249,18 @@ int main(int argc, char** argv) {
                   << engine.sceneCount() << " scene(s)\n";
         return 2;
     }
+    // Analytics: its diagnostics reach the log at the end of every frame, and its queue is
+    // written when the window goes to the background and at the end.
+    auto& analytics = analytics_sdk::DeviceSdk::Instance();
+    analytics.PumpEveryFrame(engine);
+    if (GLFWwindow* glfw = glfwGetCurrentContext()) {
+        glfwSetWindowFocusCallback(glfw, [](GLFWwindow*, int focused) {
+            if (!focused) analytics_sdk::DeviceSdk::Instance().Flush();
+        });
+        glfwSetWindowIconifyCallback(glfw, [](GLFWwindow*, int iconified) {
+            if (iconified) analytics_sdk::DeviceSdk::Instance().Flush();
+        });
+    }
     engine.LoadScene(options.scene);
 
     int code = 0;
@@ -271,6 +286,7 @@ int main(int argc, char** argv) {
         }
     }
     if (window.renderError()) code = 2;
+    analytics.Shutdown();
     engine::log::FlushSinks();
     return code;
 }

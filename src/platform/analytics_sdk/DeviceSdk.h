@@ -1,48 +1,123 @@
 #pragma once
-// The analytics SDK of this device: stamps each event (UTC time, the run's session id, a
-// sequence number) and keeps the events of this run in memory for inspection.
+// The analytics SDK of this device. It stamps each event (UTC time, the run's session id, a
+// sequence number), keeps this run's events in memory for inspection, and queues every event
+// in a durable file (EventQueue) that a background flusher writes at most once a second; Flush()
+// writes at once (at quit, on going to the background).
 //
-// Main thread only.
+// Threads: the game calls from the main thread, which only ever takes a short lock to hand an
+// event over. On the desktop a flusher thread writes the file; in the browser a one-second timer
+// of the page does. Diagnostics of the background work wait until the main thread calls Pump()
+// (the programs do at the end of every frame), so log lines are written on the main thread only.
+//
+// Settings, read when the SDK is initialised:
+//   analytics_file            the queue file; default <data dir>/analytics/events.ndjson (a
+//                             relative path is taken under the data dir)
+//   analytics_file_max_bytes  the queue file's bound, 1048576 by default, at least 4096
 #include "platform/analytics_sdk/AnalyticsSdk.h"
 #include "platform/analytics_sdk/Event.h"
+#include "platform/analytics_sdk/EventQueue.h"
 
+#include <condition_variable>
 #include <deque>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
+
+namespace engine {
+class Engine;
+}
 
 namespace analytics_sdk {
 
+struct DeviceOptions {
+    std::filesystem::path file;
+    size_t maxBytes = EventQueue::DEFAULT_MAX_BYTES;
+    // A flusher writes the queue once a second; without it only Flush() writes (tests).
+    bool background = true;
+};
+
+// The options the settings give; bad values are reported and replaced by the defaults.
+DeviceOptions OptionsFromSettings(const Reporter& report);
+
 class DeviceSdk : public AnalyticsSdk {
 public:
-    // How many of this run's events Recent() keeps.
+    // How many of this run's events recent() keeps.
     static constexpr size_t RECENT_LIMIT = 1000;
+    // Longest JSON line of one event: longer ones are refused.
+    static constexpr size_t MAX_EVENT_BYTES = 16 * 1024;
 
     // The SDK of the program (what Sdk() returns unless a test replaced it).
     static DeviceSdk& Instance();
 
     DeviceSdk() = default;
+    ~DeviceSdk() override;
     DeviceSdk(const DeviceSdk&) = delete;
     DeviceSdk& operator=(const DeviceSdk&) = delete;
+
+    // Options to use instead of the settings; only before Initialize().
+    void Configure(DeviceOptions options);
 
     void Initialize() override;
     void AddProgressionEvent(ProgressionStatus status, std::string_view name) override;
     void AddDesignEvent(std::string_view id) override;
     void AddDesignEvent(std::string_view id, float value) override;
 
+    // Writes what waits to the queue file now (main thread).
+    void Flush();
+    // Writes the background work's diagnostics to the log (main thread).
+    void Pump();
+    // Stops the background work and flushes (at quit); later events wait for Flush(), which the
+    // destructor calls too.
+    void Shutdown();
+    // Calls Pump() at the end of every frame of `engine`.
+    void PumpEveryFrame(engine::Engine& engine);
+
     bool initialized() const { return initialized_; }
     const std::string& session() const { return session_; }
     // The last events accepted in this run, oldest first, and how many were accepted in all.
     const std::deque<Event>& recent() const { return recent_; }
     uint64_t accepted() const { return sequence_; }
+    // Events not yet delivered: waiting for the file, and written but not sent.
+    size_t pending();
+    std::filesystem::path file() const { return options_.file; }
 
 private:
     void Accept(Event event);
+    void Report(engine::log::Level level, std::string text);
+    void FlushQueue();
+    void StartBackground();
+    void StopBackground();
 
+    // Main thread only.
     bool initialized_ = false;
     bool refusedBeforeInit_ = false;
+    std::optional<DeviceOptions> configured_;
+    DeviceOptions options_;
     std::string session_;
     uint64_t sequence_ = 0;
     std::deque<Event> recent_;
+
+    // Lock order: queueMutex_, then handoverMutex_; the main thread takes handoverMutex_ alone.
+    std::mutex handoverMutex_;
+    std::vector<Event> handover_;
+    std::mutex queueMutex_;
+    std::unique_ptr<EventQueue> queue_;
+
+    std::mutex diagnosticsMutex_;
+    std::vector<std::pair<engine::log::Level, std::string>> diagnostics_;
+
+#ifdef __EMSCRIPTEN__
+    long timer_ = 0; // the page's interval timer
+#else
+    std::mutex wakeMutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    std::thread flusher_;
+#endif
 };
 
 // A new random session id: 16 hexadecimal digits.

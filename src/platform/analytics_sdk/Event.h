@@ -22,6 +22,13 @@ struct Event {
     bool operator==(const Event&) const = default;
 };
 
+// Which event: unique across runs (sessions are random).
+struct EventKey {
+    std::string session;
+    uint64_t sequence = 0;
+    bool operator==(const EventKey&) const = default;
+};
+
 // One line for people: "progression start Board", "design Welcome - StartButton -  Clicked",
 // "design Stars:Board = 3" (a valued design event).
 std::string Describe(const Event& event);

@@ -1,0 +1,323 @@
+#include "platform/analytics_sdk/EventJson.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <variant>
+
+namespace analytics_sdk {
+
+namespace {
+
+// A value of the flat objects the queue holds: a text, a number or null.
+using Value = std::variant<std::monostate, std::string, double>;
+
+void AppendUtf8(std::string& out, uint32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// Reads one flat JSON object: string keys, values that are strings, numbers or null.
+class FlatParser {
+public:
+    explicit FlatParser(std::string_view text)
+        : s_(text) { }
+
+    std::optional<std::map<std::string, Value>> Object() {
+        std::map<std::string, Value> fields;
+        Blank();
+        if (!Take('{')) return std::nullopt;
+        Blank();
+        if (Take('}')) return End(fields);
+        for (;;) {
+            Blank();
+            auto key = String();
+            Blank();
+            if (!key || !Take(':')) return std::nullopt;
+            Blank();
+            auto value = Any();
+            if (!value || !fields.emplace(*key, *value).second) return std::nullopt;
+            Blank();
+            if (Take('}')) return End(fields);
+            if (!Take(',')) return std::nullopt;
+        }
+    }
+
+private:
+    std::optional<std::map<std::string, Value>> End(std::map<std::string, Value>& fields) {
+        Blank();
+        if (i_ != s_.size()) return std::nullopt;
+        return std::move(fields);
+    }
+    void Blank() {
+        while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\r')) ++i_;
+    }
+    bool Take(char c) {
+        if (i_ < s_.size() && s_[i_] == c) {
+            ++i_;
+            return true;
+        }
+        return false;
+    }
+    std::optional<uint32_t> Hex4() {
+        if (i_ + 4 > s_.size()) return std::nullopt;
+        uint32_t v = 0;
+        auto [p, ec] = std::from_chars(s_.data() + i_, s_.data() + i_ + 4, v, 16);
+        if (ec != std::errc() || p != s_.data() + i_ + 4) return std::nullopt;
+        i_ += 4;
+        return v;
+    }
+    std::optional<std::string> String() {
+        if (!Take('"')) return std::nullopt;
+        std::string out;
+        while (i_ < s_.size()) {
+            const char c = s_[i_++];
+            if (c == '"') return out;
+            if (static_cast<unsigned char>(c) < 0x20) return std::nullopt;
+            if (c != '\\') {
+                out += c;
+                continue;
+            }
+            if (i_ >= s_.size()) return std::nullopt;
+            const char e = s_[i_++];
+            switch (e) {
+            case '"':
+            case '\\':
+            case '/':
+                out += e;
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'u': {
+                auto code = Hex4();
+                if (!code) return std::nullopt;
+                if (*code >= 0xD800 && *code < 0xDC00) {
+                    if (!Take('\\') || !Take('u')) return std::nullopt;
+                    auto low = Hex4();
+                    if (!low || *low < 0xDC00 || *low >= 0xE000) return std::nullopt;
+                    *code = 0x10000 + ((*code - 0xD800) << 10) + (*low - 0xDC00);
+                } else if (*code >= 0xDC00 && *code < 0xE000) {
+                    return std::nullopt;
+                }
+                AppendUtf8(out, *code);
+                break;
+            }
+            default:
+                return std::nullopt;
+            }
+        }
+        return std::nullopt;
+    }
+    std::optional<Value> Any() {
+        if (i_ < s_.size() && s_[i_] == '"') {
+            auto text = String();
+            if (!text) return std::nullopt;
+            return Value(std::move(*text));
+        }
+        if (s_.substr(i_, 4) == "null") {
+            i_ += 4;
+            return Value(std::monostate {});
+        }
+        // strtod reads the "C" locale's numbers (the programs never change the locale), which
+        // are JSON's; from_chars for floating point is missing from the web build's library.
+        size_t end = i_;
+        while (end < s_.size()
+            && std::string_view("+-0123456789.eE").find(s_[end]) != std::string_view::npos)
+            ++end;
+        const std::string digits(s_.substr(i_, end - i_));
+        if (digits.empty()) return std::nullopt;
+        char* stop = nullptr;
+        const double number = std::strtod(digits.c_str(), &stop);
+        if (stop != digits.c_str() + digits.size() || !std::isfinite(number)) return std::nullopt;
+        i_ = end;
+        return Value(number);
+    }
+
+    std::string_view s_;
+    size_t i_ = 0;
+};
+
+const std::string* TextField(const std::map<std::string, Value>& f, const char* key) {
+    auto it = f.find(key);
+    return it == f.end() ? nullptr : std::get_if<std::string>(&it->second);
+}
+
+// A whole number from 1 to 2^53 (what a double holds exactly).
+std::optional<uint64_t> SequenceField(const std::map<std::string, Value>& f) {
+    auto it = f.find("seq");
+    if (it == f.end()) return std::nullopt;
+    const double* n = std::get_if<double>(&it->second);
+    if (!n || *n < 1 || *n != std::floor(*n) || *n > 9007199254740992.0) return std::nullopt;
+    return static_cast<uint64_t>(*n);
+}
+
+} // namespace
+
+std::string JsonString(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (u < 0x20 || u == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string IsoTime(int64_t timeMs) {
+    const int64_t seconds = timeMs >= 0 ? timeMs / 1000 : (timeMs - 999) / 1000;
+    const int millis = static_cast<int>(timeMs - seconds * 1000);
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm utc {};
+    gmtime_r(&t, &utc);
+    char text[96];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
+        utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, millis);
+    return text;
+}
+
+std::optional<int64_t> ParseIsoTime(std::string_view text) {
+    int year, month, day, hour, minute, second, millis;
+    char tail = 0;
+    const std::string s(text);
+    if (s.size() != 24
+        || std::sscanf(s.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d.%3d%c", &year, &month, &day, &hour,
+               &minute, &second, &millis, &tail)
+            != 8
+        || tail != 'Z')
+        return std::nullopt;
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
+        return std::nullopt;
+    std::tm utc {};
+    utc.tm_year = year - 1900;
+    utc.tm_mon = month - 1;
+    utc.tm_mday = day;
+    utc.tm_hour = hour;
+    utc.tm_min = minute;
+    utc.tm_sec = second;
+    return static_cast<int64_t>(timegm(&utc)) * 1000 + millis;
+}
+
+std::string ToJsonKey(const EventKey& key) {
+    return "{\"session\":" + JsonString(key.session) + ",\"seq\":" + std::to_string(key.sequence)
+        + "}";
+}
+
+std::optional<EventKey> ParseJsonKey(std::string_view line) {
+    auto fields = FlatParser(line).Object();
+    if (!fields) return std::nullopt;
+    const std::string* session = TextField(*fields, "session");
+    auto sequence = SequenceField(*fields);
+    if (!session || !sequence) return std::nullopt;
+    return EventKey { *session, *sequence };
+}
+
+std::string ToJsonLine(const Event& e) {
+    std::string line = "{\"time\":\"" + IsoTime(e.timeMs)
+        + "\",\"session\":" + JsonString(e.session) + ",\"seq\":" + std::to_string(e.sequence);
+    if (e.kind == EventKind::Progression) {
+        line += ",\"kind\":\"progression\",\"status\":\"";
+        line += StatusName(e.status);
+        line += "\",\"name\":" + JsonString(e.id);
+    } else {
+        line += ",\"kind\":\"design\",\"id\":" + JsonString(e.id);
+        if (e.value) {
+            if (std::isfinite(*e.value)) {
+                char number[32];
+                std::snprintf(number, sizeof number, "%.9g", static_cast<double>(*e.value));
+                line += std::string(",\"value\":") + number;
+            } else {
+                line += ",\"value\":null";
+            }
+        }
+    }
+    return line + "}";
+}
+
+std::optional<Event> ParseJsonLine(std::string_view line) {
+    auto fields = FlatParser(line).Object();
+    if (!fields) return std::nullopt;
+    const std::string* time = TextField(*fields, "time");
+    const std::string* session = TextField(*fields, "session");
+    const std::string* kind = TextField(*fields, "kind");
+    auto sequence = SequenceField(*fields);
+    if (!time || !session || !kind || !sequence) return std::nullopt;
+    auto timeMs = ParseIsoTime(*time);
+    if (!timeMs) return std::nullopt;
+
+    Event e;
+    e.timeMs = *timeMs;
+    e.session = *session;
+    e.sequence = *sequence;
+    if (*kind == "progression") {
+        const std::string* status = TextField(*fields, "status");
+        const std::string* name = TextField(*fields, "name");
+        if (!status || !name) return std::nullopt;
+        e.kind = EventKind::Progression;
+        if (*status == "start")
+            e.status = ProgressionStatus::Start;
+        else if (*status == "complete")
+            e.status = ProgressionStatus::Complete;
+        else if (*status == "fail")
+            e.status = ProgressionStatus::Fail;
+        else
+            return std::nullopt;
+        e.id = *name;
+    } else if (*kind == "design") {
+        const std::string* id = TextField(*fields, "id");
+        if (!id) return std::nullopt;
+        e.kind = EventKind::Design;
+        e.id = *id;
+        if (auto v = fields->find("value"); v != fields->end()) {
+            if (const double* number = std::get_if<double>(&v->second))
+                e.value = static_cast<float>(*number);
+            else if (!std::holds_alternative<std::monostate>(v->second))
+                return std::nullopt;
+        }
+    } else {
+        return std::nullopt;
+    }
+    return e;
+}
+
+} // namespace analytics_sdk
