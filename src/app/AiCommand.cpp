@@ -140,6 +140,7 @@ int RunAiCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     if (parsed->stats) {
         out << "nodes: " << ai.Nodes() << '\n';
         out << "ms: " << stopwatch.ElapsedMilliseconds() << '\n';
+        out << "us: " << stopwatch.ElapsedMicroseconds() << '\n';
     }
     if (const std::optional<ChessAI::ChosenMove>& move = ai.LastChoice()) {
         const bool promotion = move->kind == PieceKind::Pawn && (move->y == 0 || move->y == 7);

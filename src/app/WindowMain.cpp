@@ -150,15 +150,17 @@ std::optional<std::string> ReadFile(const std::string& path) {
 }
 
 // Times engine frame plus render submission (not the buffer swap, which waits for the GPU and
-// the display) and prints the figures.
-void Bench(host::GlfwHost& window, int frames) {
+// the display) and the whole frame with the swap, and prints the figures. The first frame's end
+// is also the program's startup time, counted from the start of main.
+void Bench(host::GlfwHost& window, int frames, std::chrono::steady_clock::time_point launched) {
     using Clock = std::chrono::steady_clock;
     auto ms = [](Clock::time_point a, Clock::time_point b) {
         return std::chrono::duration<double, std::milli>(b - a).count();
     };
-    std::vector<double> total;
+    std::vector<double> total, whole;
     total.reserve(static_cast<size_t>(frames));
-    double engineSum = 0.0, renderSum = 0.0;
+    whole.reserve(static_cast<size_t>(frames));
+    double engineSum = 0.0, renderSum = 0.0, startup = 0.0;
     for (int i = 0; i < frames && !window.renderError(); ++i) {
         window.PollInput();
         auto start = Clock::now();
@@ -167,7 +169,10 @@ void Bench(host::GlfwHost& window, int frames) {
         window.RenderFrame();
         auto end = Clock::now();
         window.Present();
+        auto presented = Clock::now();
+        if (i == 0) startup = ms(launched, presented);
         total.push_back(ms(start, end));
+        whole.push_back(ms(start, presented));
         engineSum += ms(start, engineDone);
         renderSum += ms(engineDone, end);
     }
@@ -176,13 +181,18 @@ void Bench(host::GlfwHost& window, int frames) {
     double mean = 0.0;
     for (double t : total) mean += t;
     mean /= n;
+    auto p95 = [n](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[std::min(values.size() - 1, static_cast<size_t>(std::ceil(0.95 * n)) - 1)];
+    };
     std::vector<double> sorted = total;
     std::sort(sorted.begin(), sorted.end());
-    size_t p95 = std::min(sorted.size() - 1, static_cast<size_t>(std::ceil(0.95 * n)) - 1);
     const auto& stats = window.renderer().stats();
     std::printf("frames: %zu\nmean_ms: %.3f\np95_ms: %.3f\nmax_ms: %.3f\n", total.size(), mean,
-        sorted[p95], sorted.back());
+        p95(total), sorted.back());
     std::printf("engine_mean_ms: %.3f\nrender_mean_ms: %.3f\n", engineSum / n, renderSum / n);
+    std::printf("frame_cpu_p95_us: %.1f\nframe_llvmpipe_p95_ms: %.3f\nstartup_ms: %.1f\n",
+        p95(total) * 1000.0, p95(whole), startup);
     std::printf("size: %dx%d\nsamples: %d\nmesh_draws: %d\ntriangles: %lld\nshadow_draws: %d\n",
         window.framebufferSize().x, window.framebufferSize().y, window.samples(), stats.meshDraws,
         stats.triangles, stats.shadowDraws);
@@ -191,6 +201,7 @@ void Bench(host::GlfwHost& window, int frames) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const auto launched = std::chrono::steady_clock::now();
     auto& settings = engine::Settings::Global();
     auto cmd = engine::ParseCommandLine(argc, argv, settings);
     if (cmd.error) {
@@ -273,7 +284,7 @@ int main(int argc, char** argv) {
         host::ScenarioRunner runner(window, std::cout, std::cerr);
         code = runner.Run(*script);
     } else if (options.benchFrames) {
-        Bench(window, *options.benchFrames);
+        Bench(window, *options.benchFrames, launched);
     } else if (options.screenshot) {
         for (int i = 0; i < options.frames && !window.renderError(); ++i) window.Step();
     } else {

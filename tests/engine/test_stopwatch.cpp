@@ -26,6 +26,7 @@ TEST(Stopwatch, CountsOnlyRunningPeriodsInWholeMilliseconds) {
     watch.Start();
     FakeClock::Advance(1999);
     EXPECT_EQ(watch.ElapsedMilliseconds(), 1); // truncated
+    EXPECT_EQ(watch.ElapsedMicroseconds(), 1999);
     watch.Start(); // already running: no restart
     FakeClock::Advance(1);
     EXPECT_EQ(watch.ElapsedMilliseconds(), 2);
@@ -39,6 +40,7 @@ TEST(Stopwatch, CountsOnlyRunningPeriodsInWholeMilliseconds) {
     FakeClock::Advance(3500);
     watch.Stop();
     EXPECT_EQ(watch.ElapsedMilliseconds(), 5);
+    EXPECT_EQ(watch.ElapsedMicroseconds(), 5500);
 
     watch.Restart();
     FakeClock::Advance(700);

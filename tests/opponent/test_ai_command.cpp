@@ -64,7 +64,8 @@ TEST(AiCommand, StatsComeBeforeTheMove) {
     const CliRun run = Ai({ "--fen", "7k/8/6K1/8/8/8/6R1/8 b - - 0 1", "--no-shuffle", "--stats" });
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_TRUE(std::regex_match(run.out,
-        std::regex("info: King to \\(1, 0\\) -50\n\nnodes: [1-9][0-9]*\nms: [0-9]+\nh8g8 -50\n")))
+        std::regex("info: King to \\(1, 0\\) -50\n\nnodes: [1-9][0-9]*\nms: [0-9]+\nus: "
+                   "[0-9]+\nh8g8 -50\n")))
         << run.out;
 }
 

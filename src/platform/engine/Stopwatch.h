@@ -35,13 +35,21 @@ public:
 
     // Whole milliseconds (truncated) of every running period so far, the current one included.
     int64_t ElapsedMilliseconds() const {
-        Duration total = banked_;
-        if (running_) total += Clock::now() - startedAt_;
-        return std::chrono::duration_cast<std::chrono::milliseconds>(total).count();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Elapsed()).count();
+    }
+    // The same in whole microseconds, for measurements finer than the response time.
+    int64_t ElapsedMicroseconds() const {
+        return std::chrono::duration_cast<std::chrono::microseconds>(Elapsed()).count();
     }
 
 private:
     using Duration = typename Clock::duration;
+    Duration Elapsed() const {
+        Duration total = banked_;
+        if (running_) total += Clock::now() - startedAt_;
+        return total;
+    }
+
     typename Clock::time_point startedAt_ {};
     Duration banked_ = Duration::zero();
     bool running_ = false;
