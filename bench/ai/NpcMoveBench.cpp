@@ -97,6 +97,11 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
 
 namespace {
 
+using ai::ChessAI;
+using board::BoardManager;
+using rules::Chessman;
+using rules::MoveGrid;
+
 constexpr int BOARD_SCENE = 2;
 
 struct Row {
