@@ -1,7 +1,9 @@
 #include "board/BoardCommands.h"
 
 #include "board/BoardManager.h"
+#include "board/GameStatus.h"
 #include "highlights/BoardHighlights.h"
+#include "highlights/LastMoveMarker.h"
 #include "platform/host/Scenario.h"
 
 namespace board {
@@ -63,6 +65,21 @@ void RegisterScenarioCommands() {
         return BoardManager::Instance ? BoardManager::Instance->Fen() : "(no board)";
     });
     host::RegisterShowTopic("tiles", [](host::ScenarioContext&) { return TilesText(); });
+    host::RegisterShowTopic("moves", [](host::ScenarioContext&) -> std::string {
+        return BoardManager::Instance ? MoveListText(BoardManager::Instance->MovesPlayed())
+                                      : "(no board)";
+    });
+    host::RegisterShowTopic("status", [](host::ScenarioContext&) -> std::string {
+        return BoardManager::Instance ? StatusText(*BoardManager::Instance) : "(no board)";
+    });
+    host::RegisterShowTopic("marker", [](host::ScenarioContext& context) -> std::string {
+        auto* marker = context.target.engine().FindFirst<highlights::LastMoveMarker>();
+        if (!marker) return "(no marker)";
+        const auto squares = marker->Marked();
+        if (!squares) return "none";
+        return std::to_string(squares->fromX) + ',' + std::to_string(squares->fromY) + ' '
+            + std::to_string(squares->toX) + ',' + std::to_string(squares->toY);
+    });
 }
 
 } // namespace board

@@ -70,10 +70,6 @@ glm::vec3 SquareCentre(int32_t x, int32_t y) {
 
 } // namespace
 
-std::string PlayedMove::Uci() const {
-    return rules::UciMove(fromX, fromY, toX, toY, promotion);
-}
-
 BoardManager::~BoardManager() {
     if (Instance == this) Instance = nullptr;
 }
@@ -250,22 +246,16 @@ void BoardManager::MoveChessman(int32_t x, int32_t y) {
     if (s && allowedMoves && allowedMoves->At(x, y)) {
         std::array<int32_t, 2>& enPassant = *EnPassant;
         const MoveEffect effect = MoveEffect::Of(*s, x, y, enPassant);
+        played = DescribeMove(*s, x, y, fullmoveNumber);
         const bool capture = Chessmans->At(x, y) != nullptr;
         const bool pawnMove = s->kind == PieceKind::Pawn;
-        played = PlayedMove { s->currentX, s->currentY, x, y, s->kind, s->isWhite };
-        played->capture = capture;
-        played->promotion = effect.kind == MoveEffect::Kind::Promotion;
-        played->castling = effect.kind == MoveEffect::Kind::Castling;
 
         // Ordinary capture; the square itself is overwritten below.
         if (Chessman* victim = Chessmans->At(x, y)) RemoveChessman(victim);
 
         if (effect.kind == MoveEffect::Kind::EnPassantCapture) {
             const MoveEffect::Square at = effect.victim;
-            if (Chessman* passed = Chessmans->AtOrNone(at.x, at.y)) {
-                RemoveChessman(passed);
-                played->capture = true;
-            }
+            if (Chessman* passed = Chessmans->AtOrNone(at.x, at.y)) RemoveChessman(passed);
         }
         enPassant = { -1, -1 };
 
@@ -311,7 +301,9 @@ void BoardManager::MoveChessman(int32_t x, int32_t y) {
     if (!played) return;
     played->check = check;
     played->noLegalMove = sideToMoveStuck_;
+    if (check) played->san += sideToMoveStuck_ ? '#' : '+';
     movesPlayed_.push_back(*played);
+    ++boardVersion_;
     // A listener may load another scene or reset the board; each hears this move as it was.
     const PlayedMove move = *played;
     for (const auto& listener : std::vector(moveListeners_)) listener(move);
@@ -345,6 +337,7 @@ bool BoardManager::MarkCheck() {
 
 void BoardManager::BeginRecord() {
     movesPlayed_.clear();
+    ++boardVersion_;
     setUpFen_ = Fen();
     fromStartPosition_ = setUpFen_ == START_FEN;
     endTold_ = false;

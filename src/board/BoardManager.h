@@ -10,6 +10,7 @@
 //             camera, spawns the 32 pieces and counts the board-scene start in "FirstTime".
 //   Update()  every frame: the square under the pointer, the debug lines and a new ad routine,
 //             then white's press (select or move) or, on black's turn, the computer's move.
+#include "board/PlayedMove.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Routine.h"
@@ -26,25 +27,6 @@
 #include <vector>
 
 namespace board {
-
-// One move as the board played it, told to the move listeners once the end-of-game test has run:
-// what keeps the game (the saved game, the record of the game, the sounds) learns of it here.
-struct PlayedMove {
-    int32_t fromX = -1;
-    int32_t fromY = -1;
-    int32_t toX = -1;
-    int32_t toY = -1;
-    rules::PieceKind kind = rules::PieceKind::Pawn; // the piece that moved: a pawn for a promotion
-    bool white = true;
-    bool capture = false; // en passant included
-    bool promotion = false;
-    bool castling = false;
-    bool check = false; // the side now to move stands in check
-    bool noLegalMove = false; // the side now to move cannot move: the game is over
-
-    // "e2e4", "e1g1" for castling, "e7e8q" for a promotion.
-    std::string Uci() const;
-};
 
 // How a game ended, for the game-end listeners.
 enum class GameEnding {
@@ -131,6 +113,10 @@ public:
     const std::vector<engine::Weak<engine::GameObject>>& GetActiveChessmans() const {
         return ActiveChessmans;
     }
+    // The fullmove number of the move the side to move is about to make.
+    int32_t FullmoveNumber() const { return fullmoveNumber; }
+    // Counts the changes of the position (moves, FEN, EndGame), so views redraw only on change.
+    uint64_t BoardVersion() const { return boardVersion_; }
     // The square under the pointer, (-1, -1) when none; not clamped to the board.
     std::array<int32_t, 2> Selection() const { return { selectionX, selectionY }; }
 
@@ -171,6 +157,7 @@ private:
     // FEN counters; the rules ignore them.
     int32_t halfmoveClock = 0;
     int32_t fullmoveNumber = 1;
+    uint64_t boardVersion_ = 0;
     // Game time at which the newest waiting ad routine began.
     std::optional<double> adRoutineStartedAt_;
     // The record of the game since set-up, and who hears of it.

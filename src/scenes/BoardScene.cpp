@@ -4,6 +4,7 @@
 #include "board/BoardManager.h"
 #include "board/GameResume.h"
 #include "highlights/BoardHighlights.h"
+#include "highlights/LastMoveMarker.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Mesh.h"
 #include "platform/engine/Physics.h"
@@ -17,8 +18,12 @@
 #include "scenes/BoardModels.h"
 #include "scenes/PieceModels.h"
 #include "scenes/SceneParts.h"
+#include "ui/BoardLayout.h"
 #include "ui/GameOver.h"
+#include "ui/GameOverCard.h"
+#include "ui/MoveList.h"
 #include "ui/PauseMenu.h"
+#include "ui/StatusLine.h"
 #include "ui/UpdateWinner.h"
 
 #include <algorithm>
@@ -219,29 +224,104 @@ GameObject* AddOverlayCard(engine::Engine& e, const std::string& name, const cha
     return panel;
 }
 
-// The game-over card over the dimmed board: a title, the winner and the two ways out.
+// The marker of the last move, in a look of its own under the highlight tiles.
+void AddLastMoveMarker(engine::Engine& e) {
+    auto* marker = e.CreateObject("LastMoveMarker")->AddComponent<highlights::LastMoveMarker>();
+    marker->MarkerPrefab
+        = TileTemplate("LastMoveTile", TileLook::Fill, { 0.36f, 0.78f, 0.7f, 0.42f }, 1);
+}
+
+// The status line in the top band and the move list beside or below the board. Neither takes
+// presses: they never lie over a square.
+void AddGameViews(engine::Engine& e) {
+    GameObject* statusObject = e.CreateObject("StatusLine");
+    auto* status = statusObject->AddComponent<ui::StatusLine>();
+    auto* bar = statusObject->AddComponent<engine::UIPanel>();
+    bar->color = { 0.07f, 0.08f, 0.11f, 0.78f };
+    bar->cornerRadius = 14.0f;
+    bar->blocksInput = false;
+    auto* text = e.CreateObject("StatusText", statusObject)->AddComponent<engine::UIText>();
+    text->fontSize = 28.0f;
+    text->align = engine::TextAlign::Left;
+    status->bar = bar;
+    status->text = text;
+
+    GameObject* listObject = e.CreateObject("MoveList");
+    auto* list = listObject->AddComponent<ui::MoveList>();
+    auto* panel = listObject->AddComponent<engine::UIPanel>();
+    panel->color = { 0.07f, 0.08f, 0.11f, 0.72f };
+    panel->cornerRadius = 16.0f;
+    panel->blocksInput = false;
+    list->panel = panel;
+    list->BuildRows();
+}
+
+// The game-over panel: it takes every press from the board as a dimmed panel would, but leaves
+// the board clear; a compact card at the edge holds the winner, the ending and the two ways out,
+// and folds down to a tab.
 void AddGameOverPanel(engine::Engine& e) {
     auto* gameOver = e.CreateObject("GameOver")->AddComponent<GameOver>();
-    GameObject* panel = AddOverlayCard(e, "GameOver", "Game Over", { 580.0f, 400.0f }, -130.0f);
+    GameObject* panel = e.CreateObject("GameOverPanel");
+    panel->SetActive(false);
+    auto* blocker = panel->AddComponent<engine::UIPanel>();
+    blocker->fullScreen = true;
+    blocker->color = { 0.0f, 0.0f, 0.0f, 0.0f };
     gameOver->gameOverUI = panel;
 
-    GameObject* winnerObject = e.CreateObject("WinnerText", panel);
+    auto* layout = e.CreateObject("GameOverCard")->AddComponent<ui::GameOverCard>();
+    layout->gameOverUI = panel;
+    GameObject* cardObject = e.CreateObject("GameOverCardPanel", panel);
+    auto* card = cardObject->AddComponent<engine::UIPanel>();
+    card->color = { 0.07f, 0.08f, 0.11f, 0.92f };
+    card->cornerRadius = 18.0f;
+    layout->card = card;
+
+    auto* title = e.CreateObject("GameOverTitle", cardObject)->AddComponent<engine::UIText>();
+    title->text = "Game Over";
+    title->fontSize = 38.0f;
+    title->align = engine::TextAlign::Left;
+    layout->title = title;
+
+    GameObject* winnerObject = e.CreateObject("WinnerText", cardObject);
     auto* winner = winnerObject->AddComponent<engine::UIText>();
-    winner->fontSize = 34.0f;
+    winner->fontSize = 28.0f;
     winner->color = { 1.0f, 0.84f, 0.4f, 1.0f };
-    winner->size = { 540.0f, 56.0f };
-    winner->offset = { 0.0f, -62.0f };
+    winner->align = engine::TextAlign::Left;
     winnerObject->AddComponent<UpdateWinner>()->winner = winner;
+    layout->winner = winner;
+
+    auto* ending = e.CreateObject("EndingText", cardObject)->AddComponent<engine::UIText>();
+    ending->fontSize = 26.0f;
+    ending->color = { 0.85f, 0.87f, 0.9f, 1.0f };
+    ending->align = engine::TextAlign::Left;
+    layout->ending = ending;
 
     engine::Weak<GameOver> handler(gameOver);
-    AddCardButton(e, panel, "MainMenuButton", "Main Menu", 30.0f, GO_BUTTON)
-        ->AddListener([handler] {
-            if (handler) handler->MainMenu();
-        });
-    AddCardButton(e, panel, "QuitButton", "Quit Game", 118.0f, LEAVE_BUTTON)
-        ->AddListener([handler] {
-            if (handler) handler->Quit();
-        });
+    auto* mainMenu = AddCardButton(e, cardObject, "MainMenuButton", "Main Menu", 0.0f, GO_BUTTON);
+    mainMenu->AddListener([handler] {
+        if (handler) handler->MainMenu();
+    });
+    layout->mainMenu = mainMenu;
+    auto* quit = AddCardButton(e, cardObject, "QuitButton", "Quit Game", 0.0f, LEAVE_BUTTON);
+    quit->AddListener([handler] {
+        if (handler) handler->Quit();
+    });
+    layout->quit = quit;
+
+    engine::Weak<ui::GameOverCard> card_(layout);
+    auto* fold = AddCardButton(e, cardObject, "FoldButton", "\u25BE", 0.0f, GO_BUTTON);
+    fold->fontSize = 30.0f;
+    fold->AddListener([card_] {
+        if (card_) card_->Fold();
+    });
+    layout->fold = fold;
+    auto* tab = AddCardButton(e, panel, "UnfoldButton", "Game Over \u25B4", 0.0f, GO_BUTTON);
+    tab->gameObject()->SetActive(false);
+    tab->fontSize = 26.0f;
+    tab->AddListener([card_] {
+        if (card_) card_->Unfold();
+    });
+    layout->tab = tab;
 }
 
 // The pause card, shown by Escape over the board: back to the game, the options, or quitting.
@@ -328,10 +408,17 @@ void BoardCameraFit::Fit() {
     const glm::vec2 screen = gameObject()->engine().screenSize();
     if (screen == fittedFor_) return;
     fittedFor_ = screen;
-    const BoardView view = FitBoardView(screen.x / screen.y);
+    // The board gets the part of the screen the status line and the move list leave free: the
+    // view is fitted to that part's shape, widened to the whole screen and shifted onto it.
+    const engine::Rect area = ui::LayoutBoardScreen(screen).board;
+    const glm::vec2 size = glm::max(area.size(), glm::vec2(1.0f));
+    const BoardView view = FitBoardView(size.x / size.y);
     gameObject()->SetPosition(view.position);
     gameObject()->SetRotation(view.rotation);
-    camera->fieldOfView = view.fieldOfView;
+    const float tan = std::tan(glm::radians(view.fieldOfView) * 0.5f) * screen.y / size.y;
+    camera->fieldOfView = glm::degrees(2.0f * std::atan(tan));
+    const glm::vec2 centre = area.center();
+    camera->lensShift = { 2.0f * centre.x / screen.x - 1.0f, 1.0f - 2.0f * centre.y / screen.y };
 }
 
 engine::SceneDef BoardScene(BoardSceneOptions options) {
@@ -349,6 +436,8 @@ engine::SceneDef BoardScene(BoardSceneOptions options) {
                 AddBoard(e);
                 AddBoardManager(e);
                 AddHighlights(e);
+                AddLastMoveMarker(e);
+                AddGameViews(e);
                 if (options.opponent) e.CreateObject("ChessAI")->AddComponent<ChessAI>();
                 AddGameOverPanel(e);
                 AddPausePanel(e);

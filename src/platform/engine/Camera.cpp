@@ -8,17 +8,19 @@ namespace engine {
 
 glm::mat4 Camera::ViewMatrix() const {
     const GameObject* o = gameObject();
-    glm::mat4 world = glm::translate(glm::mat4(1.0f), o->position()) * glm::mat4_cast(o->rotation());
+    glm::mat4 world
+        = glm::translate(glm::mat4(1.0f), o->position()) * glm::mat4_cast(o->rotation());
     return glm::inverse(world); // view space: x right, y up, z forward (left-handed)
 }
 
 glm::mat4 Camera::ProjectionMatrix(float aspect) const {
-    return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearPlane, farPlane);
+    const glm::mat4 shift = glm::translate(glm::mat4(1.0f), glm::vec3(lensShift, 0.0f));
+    return shift * glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearPlane, farPlane);
 }
 
 Ray Camera::ScreenPointToRay(glm::vec2 pixel, glm::vec2 size) const {
-    float ndcX = 2.0f * pixel.x / size.x - 1.0f;
-    float ndcY = 1.0f - 2.0f * pixel.y / size.y;
+    float ndcX = 2.0f * pixel.x / size.x - 1.0f - lensShift.x;
+    float ndcY = 1.0f - 2.0f * pixel.y / size.y - lensShift.y;
     float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
     float aspect = size.x / size.y;
     glm::vec3 dirView(ndcX * tanHalf * aspect, ndcY * tanHalf, 1.0f);

@@ -18,6 +18,9 @@ public:
     float nearPlane = 0.1f;
     float farPlane = 200.0f;
     glm::vec4 clearColor { 0.10f, 0.11f, 0.13f, 1.0f };
+    // Moves the picture's centre off the screen's centre, in normalised device units (x right,
+    // y up; 1 is half the screen): a view fitted to one part of the screen is drawn there.
+    glm::vec2 lensShift { 0.0f };
 
     glm::mat4 ViewMatrix() const;
     glm::mat4 ProjectionMatrix(float aspect) const;

@@ -1,0 +1,36 @@
+#pragma once
+// The last move on the board: a marker on its from square and one on its to square, for either
+// side, so black's answer cannot be missed. It has a look of its own, lies under the highlight
+// tiles on the same squares, and goes when the board is set up anew (FEN, EndGame).
+//
+// Start() (scene start) makes the two markers from MarkerPrefab, hidden. Update() (every frame,
+// after the board manager's) moves them to the newest move of the board manager's record.
+#include "platform/engine/Engine.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace highlights {
+
+class LastMoveMarker : public engine::Component {
+public:
+    // A flat marker a square in size, filled by the scene.
+    engine::Template MarkerPrefab;
+
+    void Start() override;
+    void Update() override;
+
+    struct Squares {
+        int32_t fromX, fromY, toX, toY;
+    };
+    // The squares marked now; nothing before the first move.
+    std::optional<Squares> Marked() const { return marked_; }
+
+private:
+    engine::Weak<engine::GameObject> from_;
+    engine::Weak<engine::GameObject> to_;
+    std::optional<Squares> marked_;
+    std::optional<uint64_t> shownVersion_;
+};
+
+} // namespace highlights

@@ -1,0 +1,33 @@
+#pragma once
+// Where the parts of the board screen go, so that nothing drawn over the board covers a square:
+// a band along the top for the status line (left) and the banner (right); the move list, and the
+// game-over card over it, in a panel beside the board in landscape and below it in portrait; the
+// board in what is left. Rectangles are in screen pixels (origin top-left).
+#include "platform/engine/UI.h"
+
+#include <glm/glm.hpp>
+
+namespace ui {
+
+struct BoardLayout {
+    bool portrait = false;
+    engine::Rect topBand; // the status line and the banner
+    engine::Rect statusBar; // inside topBand, clear of the banner
+    engine::Rect sidePanel; // the move list and the game-over card
+    engine::Rect board; // everything else: the board camera keeps the board inside it
+};
+
+// In reference units (see UI.h): the banner is 320 x 50 density-independent pixels, which on the
+// narrowest phones takes nearly 100 units of height and most of an upright screen's width.
+constexpr float BANNER_BAND = 100.0f;
+constexpr float STATUS_HEIGHT = 56.0f;
+constexpr float SIDE_PANEL_WIDTH = 330.0f; // landscape
+constexpr float BOTTOM_PANEL_HEIGHT = 300.0f; // portrait
+constexpr float PANEL_MARGIN = 12.0f;
+
+BoardLayout LayoutBoardScreen(glm::vec2 screen);
+
+// Sets an element's anchor, pivot, offset and size so that it covers `pixels` on `screen`.
+void PlaceAt(engine::UIElement& element, const engine::Rect& pixels, glm::vec2 screen);
+
+} // namespace ui

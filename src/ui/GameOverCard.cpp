@@ -1,0 +1,106 @@
+#include "ui/GameOverCard.h"
+
+#include "board/BoardManager.h"
+#include "board/GameStatus.h"
+#include "platform/engine/Engine.h"
+#include "ui/BoardLayout.h"
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+constexpr float TAB_WIDTH = 230.0f; // reference units
+constexpr float TAB_HEIGHT = 60.0f;
+
+void Show(engine::Component* part, bool shown) {
+    if (part) part->gameObject()->SetActive(shown);
+}
+
+} // namespace
+
+void GameOverCard::Fold() {
+    folded_ = true;
+    Show(card.get(), false);
+    Show(tab.get(), true);
+}
+
+void GameOverCard::Unfold() {
+    folded_ = false;
+    Show(card.get(), true);
+    Show(tab.get(), false);
+}
+
+void GameOverCard::Layout(glm::vec2 screen) {
+    const BoardLayout layout = LayoutBoardScreen(screen);
+    const float s = engine::UiScale(screen);
+    const engine::Rect area = layout.sidePanel;
+    const float gap = 12.0f * s;
+    const float inset = 18.0f * s;
+
+    // The card fills the panel's width and as much of its height as its parts need.
+    const float line = 48.0f * s;
+    const float button = 64.0f * s;
+    float height = inset + line * 2.6f + gap + button * 2.0f + gap + inset;
+    height = std::min(height, area.size().y);
+    engine::Rect cardRect = { area.min, { area.max.x, area.min.y + height } };
+    if (layout.portrait) cardRect = { { area.min.x, area.max.y - height }, area.max };
+    if (auto* c = card.get()) PlaceAt(*c, cardRect, screen);
+
+    const float left = cardRect.min.x + inset;
+    const float right = cardRect.max.x - inset;
+    float y = cardRect.min.y + inset;
+    const float foldSize = 52.0f * s;
+    if (auto* f = fold.get())
+        PlaceAt(*f, { { right - foldSize, y }, { right, y + foldSize } }, screen);
+    if (auto* t = title.get())
+        PlaceAt(*t, { { left, y }, { right - foldSize - gap, y + line } }, screen);
+    y += line;
+    if (auto* t = winner.get()) PlaceAt(*t, { { left, y }, { right, y + line } }, screen);
+    y += line * 0.9f;
+    if (auto* t = ending.get()) PlaceAt(*t, { { left, y }, { right, y + line * 0.7f } }, screen);
+    y += line * 0.7f + gap;
+
+    // Two buttons side by side when the card is wide enough, else one above the other.
+    const float width = right - left;
+    if (width >= 560.0f * s) {
+        const float half = (width - gap) * 0.5f;
+        if (auto* b = mainMenu.get())
+            PlaceAt(*b, { { left, y }, { left + half, y + button } }, screen);
+        if (auto* b = quit.get())
+            PlaceAt(*b, { { right - half, y }, { right, y + button } }, screen);
+    } else {
+        if (auto* b = mainMenu.get()) PlaceAt(*b, { { left, y }, { right, y + button } }, screen);
+        y += button + gap;
+        if (auto* b = quit.get()) PlaceAt(*b, { { left, y }, { right, y + button } }, screen);
+    }
+
+    // The folded tab keeps to the panel's outer corner: top right beside the board, bottom
+    // right below it.
+    const glm::vec2 tabSize = glm::vec2(TAB_WIDTH, TAB_HEIGHT) * s;
+    const glm::vec2 tabMin = layout.portrait
+        ? glm::vec2(area.max.x - tabSize.x, area.max.y - tabSize.y)
+        : glm::vec2(area.max.x - tabSize.x, area.min.y);
+    if (auto* t = tab.get()) PlaceAt(*t, { tabMin, tabMin + tabSize }, screen);
+}
+
+void GameOverCard::Update() {
+    const glm::vec2 screen = gameObject()->engine().screenSize();
+    if (screen != laidOutFor_) {
+        laidOutFor_ = screen;
+        Layout(screen);
+    }
+    engine::GameObject* panel = gameOverUI.get();
+    if (!panel || !panel->activeInHierarchy() || endingWritten_) return;
+    endingWritten_ = true;
+    if (auto* t = ending.get()) {
+        if (const board::BoardManager* board = board::BoardManager::Instance) {
+            // The only other way the panel comes up is white giving the game up.
+            const std::string ending = board::EndingText(*board);
+            t->text = ending.empty() ? "White resigned" : ending;
+        }
+    }
+}
+
+} // namespace ui

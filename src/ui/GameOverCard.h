@@ -1,0 +1,50 @@
+#pragma once
+// The look of the game-over panel: a compact card at the screen's edge, over the move list's
+// place, so the whole board stays in view with the final position and its tiles. The card holds
+// the winner text, how the game ended ("Checkmate" or "No legal moves") and the panel's
+// buttons; its fold button shrinks it to a small tab, and the tab unfolds it again.
+//
+// Lives on an object of its own that is always active, so the card is laid out before the
+// frame in which the end-of-game test shows it. Update() (every frame, after the board
+// manager's): follows the screen's size; the first time the panel shows, writes how the game
+// ended. Folding only shows and hides the card's parts: the panel itself, which the game-over
+// component shows and hides, stays as it is.
+#include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/UI.h"
+#include "platform/engine/Weak.h"
+
+#include <glm/glm.hpp>
+
+namespace ui {
+
+class GameOverCard : public engine::Component {
+public:
+    // Assigned in the scene: the panel (GameOver.gameOverUI); the card, whose object holds the
+    // parts below it; and the tab. Card and tab are children of the panel.
+    engine::Weak<engine::GameObject> gameOverUI;
+    engine::Weak<engine::UIPanel> card;
+    engine::Weak<engine::UIText> title;
+    engine::Weak<engine::UIText> winner;
+    engine::Weak<engine::UIText> ending;
+    engine::Weak<engine::UIButton> mainMenu;
+    engine::Weak<engine::UIButton> quit;
+    engine::Weak<engine::UIButton> fold;
+    engine::Weak<engine::UIButton> tab;
+
+    void Update() override;
+
+    // Button handlers: the card down to its tab, and back.
+    void Fold();
+    void Unfold();
+    bool folded() const { return folded_; }
+
+private:
+    void Layout(glm::vec2 screen);
+
+    bool folded_ = false;
+    bool endingWritten_ = false;
+    glm::vec2 laidOutFor_ { 0.0f };
+};
+
+} // namespace ui

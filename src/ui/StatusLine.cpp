@@ -1,0 +1,29 @@
+#include "ui/StatusLine.h"
+
+#include "board/BoardManager.h"
+#include "board/GameStatus.h"
+#include "platform/engine/Engine.h"
+#include "ui/BoardLayout.h"
+
+namespace ui {
+
+void StatusLine::Update() {
+    engine::UIPanel* panel = bar.get();
+    engine::UIText* label = text.get();
+    if (!panel || !label) return;
+    const glm::vec2 screen = gameObject()->engine().screenSize();
+    if (screen != laidOutFor_) {
+        laidOutFor_ = screen;
+        const engine::Rect rect = LayoutBoardScreen(screen).statusBar;
+        PlaceAt(*panel, rect, screen);
+        const float inset = 16.0f * engine::UiScale(screen);
+        PlaceAt(*label, { rect.min + glm::vec2(inset, 0.0f), rect.max - glm::vec2(inset, 0.0f) },
+            screen);
+    }
+    const board::BoardManager* board = board::BoardManager::Instance;
+    if (!board || shownVersion_ == board->BoardVersion()) return;
+    shownVersion_ = board->BoardVersion();
+    label->text = board::StatusText(*board);
+}
+
+} // namespace ui
