@@ -25,29 +25,32 @@ asan: $(ASAN_DIR)/CMakeCache.txt
 play: deps build
 	$(RELEASE_DIR)/bin/chess3d
 
-# Every test, in Release and under AddressSanitizer + UBSan.
+# Every test, in Release and under AddressSanitizer + UBSan, then the browser build in Chromium.
 test: deps build asan
 	scripts/run-tests $(RELEASE_DIR) --output-on-failure -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 scripts/run-tests $(ASAN_DIR) --output-on-failure -j $(JOBS) -LE release-only
+	@$(MAKE) --no-print-directory web-test
 
 bench: deps build
 	@scripts/run-bench
 
-# The browser build (WebAssembly + WebGL 2) in build/web; its tools come with install-deps --web.
+# The browser build (WebAssembly + WebGL 2) in build/web; what a server publishes is in
+# build/web/site/ (page, script, wasm, data) and nothing else.
 WEB_DIR := build/web
+WEB_SITE := $(WEB_DIR)/site
 WEB_PORT ?= 8080
 WEB_ENV := NODE_PATH=/usr/share/nodejs PKG_CONFIG_LIBDIR=$(CURDIR)/cmake/web/pkgconfig PKG_CONFIG_PATH=
 
 web:
-	@scripts/install-deps --web
+	@scripts/install-deps
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_DIR) -C cmake/web/Cache.cmake -DCHESS3D_TESTS=OFF -DCHESS3D_BENCH=OFF $(CMAKE_FLAGS)
 	$(WEB_ENV) cmake --build $(WEB_DIR) -j $(JOBS) --target chess3d
 
+# Serves build/web/site only, on 127.0.0.1, gzipped, with the content types wasm needs.
 web-serve: web
-	@echo "chess3d in the browser: http://127.0.0.1:$(WEB_PORT)/"
-	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_DIR)
+	node tools/web-test/serve.mjs $(WEB_SITE) $(WEB_PORT)
 
-# Loads the page in headless Chromium as a phone, checks the drawn buttons and a tap on Start.
+# Plays the page in headless Chromium as a touch phone (tools/web-test/check.mjs).
 web-test: web
 	node tools/web-test/check.mjs $(WEB_DIR)
 

@@ -4,9 +4,11 @@
 // in-memory file system, so it lasts as long as the page.
 #include "platform/ads_sdk/AdNetwork.h"
 #include "platform/analytics_sdk/DeviceSdk.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Settings.h"
+#include "platform/engine/UI.h"
 #include "platform/host/GlfwHost.h"
 #include "scenes/Scenes.h"
 
@@ -18,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -54,6 +57,19 @@ struct Page {
     double stepMsSum = 0.0;
 };
 
+Page& ThePage() {
+    static Page page;
+    return page;
+}
+
+// Device pixels per CSS pixel of the canvas as it is drawn now.
+double DevicePixelsPerCss(const Page& page) {
+    double cssWidth = 0.0, cssHeight = 0.0;
+    emscripten_get_element_css_size(CANVAS, &cssWidth, &cssHeight);
+    const glm::ivec2 size = page.host->framebufferSize();
+    return cssWidth > 0.0 ? size.x / cssWidth : 1.0;
+}
+
 // One animation frame: follow the canvas's size, then the same Step the desktop loop runs.
 void Frame(void* arg) {
     Page& page = *static_cast<Page*>(arg);
@@ -67,7 +83,15 @@ void Frame(void* arg) {
     double start = emscripten_get_now();
     page.host->Step();
     page.stepMsSum += emscripten_get_now() - start;
-    if (++page.frames % TIMING_FRAMES == 0) {
+    if (++page.frames == 1) {
+        // performance.now() counts from the start of the page's navigation.
+        const double now = emscripten_get_now();
+        EM_ASM({ window.chess3dFirstFrameMs = $0; }, now);
+        char line[64];
+        std::snprintf(line, sizeof line, "web: first frame %.0f ms after the page began", now);
+        engine::log::Info(Channel::Engine, line);
+    }
+    if (page.frames % TIMING_FRAMES == 0) {
         char line[96];
         std::snprintf(line, sizeof line, "web: mean step %.2f ms over %d frames at %dx%d",
             page.stepMsSum / TIMING_FRAMES, TIMING_FRAMES, wanted.x, wanted.y);
@@ -83,6 +107,50 @@ void Frame(void* arg) {
 }
 
 } // namespace
+
+// What the page's checks ask the running game, as JSON in CSS pixels of the canvas:
+//   "frame"        {"frames":N,"scene":"Board"}
+//   "ui NAME"      the screen rectangle of the UI element on the object NAME, and whether it shows
+//   "square X Y"   where the centre of square (X, Y) is drawn
+// null when the thing asked for is not there. The text lives until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* chess3d_probe(const char* query) {
+    static std::string answer;
+    answer = "null";
+    Page& page = ThePage();
+    if (!page.host || !query) return answer.c_str();
+    engine::Engine& engine = page.host->engine();
+    const double css = DevicePixelsPerCss(page);
+    std::istringstream in(query);
+    std::string what;
+    in >> what;
+    std::ostringstream out;
+    if (what == "frame") {
+        out << "{\"frames\":" << page.frames << ",\"scene\":\"" << engine.activeSceneName()
+            << "\"}";
+    } else if (what == "ui") {
+        std::string name;
+        in >> name;
+        engine::GameObject* object = engine.Find(name);
+        auto* element = object ? object->GetComponent<engine::UIElement>() : nullptr;
+        if (!element) return answer.c_str();
+        const engine::Rect r = element->ScreenRect(engine.screenSize());
+        out << "{\"x\":" << r.min.x / css << ",\"y\":" << r.min.y / css
+            << ",\"w\":" << r.size().x / css << ",\"h\":" << r.size().y / css
+            << ",\"visible\":" << (element->visible() ? "true" : "false") << "}";
+    } else if (what == "square") {
+        float x = 0.0f, y = 0.0f;
+        in >> x >> y;
+        const engine::Camera* camera = engine.MainCamera();
+        auto p = camera ? camera->WorldToScreenPoint({ x, 0.0f, y }, engine.screenSize())
+                        : std::nullopt;
+        if (!p) return answer.c_str();
+        out << "{\"x\":" << p->x / css << ",\"y\":" << p->y / css << "}";
+    } else {
+        return answer.c_str();
+    }
+    answer = out.str();
+    return answer.c_str();
+}
 
 int main(int argc, char** argv) {
     RouteLogToConsole();
@@ -112,7 +180,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     // The page outlives main: the browser calls Frame until the game stops.
-    static Page page;
+    Page& page = ThePage();
     page.host = std::move(std::get<std::unique_ptr<host::GlfwHost>>(opened));
     page.window = glfwGetCurrentContext();
     page.host->engine().SetBuildOrder(scenes::GameBuildOrder());

@@ -1,36 +1,32 @@
-// The browser build's check: serves build/web on 127.0.0.1, opens it in headless Chromium as a
-// phone (touch, high-DPI), and checks what the player sees: the welcome card's Start button is
-// drawn, a tap on it opens the main menu with its Play and Quit buttons, and a tap on Play the
-// board. Screenshots are kept in build/web/check/ for a person to look at.
+// The browser build's check: serves build/web/site on 127.0.0.1 (an ephemeral port), opens it
+// in headless Chromium as a touch phone (390x844 CSS pixels, device scale factor 3) and plays as
+// a player would: taps Start and Play where they are drawn, plays e2-e4 by tapping the squares
+// where they are drawn and waits for black's answer. Each step is checked on the canvas's pixels
+// and on the console. Where things are drawn comes from the game itself (chess3d_probe), so the
+// taps follow the layout; the pixels then show that what was tapped is really there.
+// Screenshots are kept in build/web/check/ for a person to look at. Reports the time to the
+// first frame and the size of the first download; asserts no times.
 //
 // usage: node check.mjs [BUILD_DIR]   (default ../../build/web); exit code 0 when all checks pass
 import { chromium } from 'playwright-core';
-import { createServer } from 'node:http';
-import { existsSync, mkdirSync, readFileSync } from 'node:fs';
-import { delimiter, extname, join, resolve } from 'node:path';
+import { existsSync, mkdirSync } from 'node:fs';
+import { delimiter, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { serve } from './serve.mjs';
 
 const HERE = fileURLToPath(new URL('.', import.meta.url));
 const BUILD = resolve(process.argv[2] ?? join(HERE, '../../build/web'));
+const SITE = join(BUILD, 'site');
 const SHOTS = join(BUILD, 'check');
-const VIEWPORT = { width: 390, height: 844 };
-const DEVICE_SCALE = 2;
-const TIMEOUT_MS = 90_000;
-// The layout's reference: one UI unit is one pixel on a screen whose short side is 720 pixels.
-const UI_REFERENCE_SHORT_SIDE = 720;
-// Button centres below the screen centre, in UI units (the welcome and main-menu cards).
-const START_Y = 80;
-const PLAY_Y = 40;
-const QUIT_Y = 128;
-// Points of a button left of its label: the label's glyphs must not decide the colour.
-const BESIDE_LABEL_X = [-130, -100, 100, 130];
+const PHONE = { width: 390, height: 844 };
+const DEVICE_SCALE = 3;
+const TIMEOUT_MS = 120_000;
 
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream', '.png': 'image/png' };
-
-function fail(message) {
-  console.error(`web-test: FAIL ${message}`);
-  process.exitCode = 1;
+let failures = 0;
+function check(ok, what, detail = '') {
+  console.log(`web-test: ${ok ? 'ok' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
+  if (!ok) failures += 1;
+  return ok;
 }
 
 function findOnPath(name) {
@@ -41,136 +37,194 @@ function findOnPath(name) {
   return null;
 }
 
-// A static server of the build folder on 127.0.0.1 and a port the system picks.
-function serve(root) {
-  const server = createServer((request, response) => {
-    const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-    const file = join(root, path === '/' ? 'index.html' : path);
-    if (!file.startsWith(root) || !existsSync(file)) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream' });
-    response.end(readFileSync(file));
-  });
-  return new Promise((ok) => server.listen(0, '127.0.0.1', () => ok(server)));
-}
-
-// RGB of screenshot pixels (device pixels), decoded by the page itself so no image library is
-// needed.
-async function pixels(page, png, points) {
-  return page.evaluate(async ({ data, points }) => {
-    const image = new Image();
-    image.src = 'data:image/png;base64,' + data;
-    await image.decode();
-    const canvas = new OffscreenCanvas(image.width, image.height);
-    const context = canvas.getContext('2d', { willReadFrequently: true });
-    context.drawImage(image, 0, 0);
-    return points.map(([x, y]) => Array.from(context.getImageData(x, y, 1, 1).data.slice(0, 3)));
-  }, { data: png.toString('base64'), points });
-}
-
-// Device-pixel points of a card button whose centre is `offsetY` UI units below the centre.
-function buttonPoints(offsetY) {
-  const w = VIEWPORT.width * DEVICE_SCALE, h = VIEWPORT.height * DEVICE_SCALE;
-  const scale = Math.min(w, h) / UI_REFERENCE_SHORT_SIDE;
-  const y = Math.round(h / 2 + offsetY * scale);
-  return BESIDE_LABEL_X.map((dx) => [Math.round(w / 2 + dx * scale), y]);
-}
+// --- Colours ---
 
 const isBlueButton = ([r, g, b]) => b > 150 && b > r + 90 && g > r + 30;
 const isRedButton = ([r, g, b]) => r > 80 && r > g + 40 && r > b + 40;
+// The board's squares: light and dark wood, lit or in shade.
+const isSquare = ([r, g, b]) => r > 60 && r > b + 25 && g > b;
+// The selection's yellow tile over a square.
+const isYellowTile = ([r, g, b]) => r > 180 && g > 140 && b < 110 && r - b > 110;
+const rgb = (colours) => colours.map((c) => `rgb(${c})`).join(' ');
 
-async function expectColours(page, png, what, offsetY, test) {
-  const found = await pixels(page, png, buttonPoints(offsetY));
-  const ok = found.every(test);
-  console.log(`web-test: ${ok ? 'ok' : 'FAIL'} ${what}: ${found.map((c) => `rgb(${c})`).join(' ')}`);
-  if (!ok) process.exitCode = 1;
+// One browser page with the game in it, and what the test needs to talk to it.
+class Game {
+  constructor(page) {
+    this.page = page;
+    this.lines = [];
+    this.waiters = [];
+    page.on('console', (message) => {
+      const text = message.text();
+      this.lines.push(text);
+      if (process.env.WEB_TEST_VERBOSE) console.log(`  console: ${text}`);
+      for (const w of this.waiters) if (!w.done && text.includes(w.part)) { w.done = true; w.ok(text); }
+    });
+    page.on('pageerror', (error) => check(false, 'no page error', error.message));
+  }
+
+  // The first console line from now on (or already seen, when `seen` is true) containing `part`.
+  waitForLine(part, { seen = true } = {}) {
+    const old = seen && this.lines.find((l) => l.includes(part));
+    if (old) return Promise.resolve(old);
+    return new Promise((ok, no) => {
+      this.waiters.push({ part, ok, done: false });
+      setTimeout(() => no(new Error(`no console line with "${part}" in ${TIMEOUT_MS / 1000} s`)),
+                 TIMEOUT_MS).unref();
+    });
+  }
+  mark() { return this.lines.length; }
+  linesSince(mark) { return this.lines.slice(mark); }
+
+  probe(query) {
+    return this.page.evaluate((q) => {
+      if (!window.Module || !Module.calledRun) return null;
+      return JSON.parse(Module.ccall('chess3d_probe', 'string', ['string'], [q]));
+    }, query);
+  }
+
+  // Waits until the game has stepped `count` more frames, so what changed is on the canvas.
+  async frames(count = 3) {
+    const start = (await this.probe('frame'))?.frames ?? 0;
+    const deadline = Date.now() + TIMEOUT_MS;
+    for (;;) {
+      const now = await this.probe('frame');
+      if (now && now.frames >= start + count) return now;
+      if (Date.now() > deadline) throw new Error(`the game stepped no ${count} frames`);
+      await new Promise((ok) => setTimeout(ok, 50));
+    }
+  }
+
+  async screenshot(name) {
+    return this.page.screenshot({ path: join(SHOTS, `${name}.png`) });
+  }
+
+  // RGB of CSS-pixel points of a screenshot, decoded by the page itself (no image library).
+  async colours(png, points) {
+    return this.page.evaluate(async ({ data, points, scale }) => {
+      const image = new Image();
+      image.src = 'data:image/png;base64,' + data;
+      await image.decode();
+      const canvas = new OffscreenCanvas(image.width, image.height);
+      const context = canvas.getContext('2d', { willReadFrequently: true });
+      context.drawImage(image, 0, 0);
+      return points.map(([x, y]) => Array.from(
+        context.getImageData(Math.round(x * scale), Math.round(y * scale), 1, 1).data.slice(0, 3)));
+    }, { data: png.toString('base64'), points, scale: this.scale });
+  }
+
+  async ui(name) {
+    const rect = await this.probe(`ui ${name}`);
+    if (!rect) throw new Error(`no UI element ${name}`);
+    return rect;
+  }
+  async square(x, y) {
+    const p = await this.probe(`square ${x} ${y}`);
+    if (!p) throw new Error(`square ${x},${y} is not drawn`);
+    return p;
+  }
+  tap(point) { return this.page.touchscreen.tap(point.x, point.y); }
+}
+
+// Points inside a button beside its label, at mid-height (the glyphs must not decide the colour).
+function besideLabel(rect) {
+  const y = rect.y + rect.h / 2;
+  return [0.06, 0.12, 0.88, 0.94].map((f) => [rect.x + rect.w * f, y]);
+}
+const centre = (rect) => ({ x: rect.x + rect.w / 2, y: rect.y + rect.h / 2 });
+
+async function expectButton(game, png, name, test) {
+  const rect = await game.ui(name);
+  const found = await game.colours(png, besideLabel(rect));
+  check(rect.visible && found.every(test), `${name} is drawn where it is`,
+        `${rgb(found)} at ${rect.x.toFixed(0)},${rect.y.toFixed(0)} ${rect.w.toFixed(0)}x${rect.h.toFixed(0)}`);
+  return rect;
+}
+
+// Taps the button `name` and waits for the console line `line` it leads to.
+async function tapButton(game, name, line) {
+  const rect = await game.ui(name);
+  const mark = game.mark();
+  await game.tap(centre(rect));
+  const seen = await game.waitForLine(line, { seen: false });
+  check(true, `a tap on ${name}`, seen);
+  return mark;
+}
+
+// e2-e4 by taps on the squares where they are drawn; black answers. The colours are read near a
+// square's corner nearest the player, which its piece does not cover.
+async function playFirstMove(game) {
+  const e2 = await game.square(3, 6), e4 = await game.square(3, 4);
+  const e2Corner = await game.square(3.4, 6.4), e4Corner = await game.square(3.4, 4.4);
+  let shot = await game.screenshot('board');
+  const before = await game.colours(shot, [[e2Corner.x, e2Corner.y], [e4Corner.x, e4Corner.y]]);
+  check(before.every(isSquare), 'e2 and e4 are squares of the board where the game says', rgb(before));
+
+  await game.tap(e2);
+  await game.frames();
+  shot = await game.screenshot('board-e2-selected');
+  const tile = await game.colours(shot, [[e2Corner.x, e2Corner.y]]);
+  check(tile.every(isYellowTile), 'a tap on e2 selects the pawn (yellow tile)', rgb(tile));
+
+  const mark = game.mark();
+  await game.tap(e4);
+  const answer = await game.waitForLine('[ai]', { seen: false });
+  check(/to \(\d, \d\)/.test(answer), 'black answers e2-e4', answer);
+  await game.frames();
+  shot = await game.screenshot('board-after-e4');
+  const after = await game.colours(shot, [[e2Corner.x, e2Corner.y]]);
+  check(after.every((c) => isSquare(c) && !isYellowTile(c)), 'the selection is gone after the move', rgb(after));
+  check(!game.linesSince(mark).some((l) => /error/i.test(l)), 'no error on the console during the move');
 }
 
 async function main() {
-  if (!existsSync(join(BUILD, 'chess3d.wasm'))) return fail(`no browser build in ${BUILD} (make web)`);
+  if (!existsSync(join(SITE, 'chess3d.wasm'))) return check(false, `a browser build in ${SITE} (make web)`);
   const executablePath = findOnPath('chromium');
-  if (!executablePath) return fail('no chromium on PATH (scripts/install-deps --web)');
+  if (!executablePath) return check(false, 'chromium on PATH (scripts/install-deps)');
   mkdirSync(SHOTS, { recursive: true });
 
-  const server = await serve(BUILD);
+  const served = new Map();
+  const server = await serve(SITE, 0, (path, bytes) => served.set(path, (served.get(path) ?? 0) + bytes));
   const url = `http://127.0.0.1:${server.address().port}/`;
   const args = ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
                 '--disable-background-networking', '--disable-component-update', '--disable-sync'];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await chromium.launch({ executablePath, args, headless: true });
   try {
-    const context = await browser.newContext({ viewport: VIEWPORT, deviceScaleFactor: DEVICE_SCALE,
+    const context = await browser.newContext({ viewport: PHONE, deviceScaleFactor: DEVICE_SCALE,
                                                hasTouch: true, isMobile: true });
-    const page = await context.newPage();
-    const lines = [];
-    const waiters = [];
-    page.on('console', (message) => {
-      const text = message.text();
-      lines.push(text);
-      console.log(`  console: ${text}`);
-      for (const w of waiters) if (text.includes(w.part) && !w.done) { w.done = true; w.ok(text); }
-    });
-    page.on('pageerror', (error) => fail(`page error: ${error.message}`));
-    const waitFor = (part) => {
-      const seen = lines.find((l) => l.includes(part));
-      if (seen) return Promise.resolve(seen);
-      return new Promise((ok, no) => {
-        waiters.push({ part, ok, done: false });
-        setTimeout(() => no(new Error(`no console line with "${part}" in ${TIMEOUT_MS / 1000} s`)),
-                   TIMEOUT_MS).unref();
-      });
-    };
+    const game = new Game(await context.newPage());
+    game.scale = DEVICE_SCALE;
 
-    await page.goto(url);
-    await waitFor('Loading scene 0 Welcome');
-    // The first "mean step" line comes after the first frames have been drawn.
-    const timing = await waitFor('web: mean step');
-    const welcome = await page.screenshot({ path: join(SHOTS, 'welcome.png') });
-    await expectColours(page, welcome, 'Start button on the welcome card', START_Y, isBlueButton);
+    await game.page.goto(url);
+    await game.waitForLine('Loading scene 0 Welcome');
+    await game.frames(2);
+    const firstFrame = await game.page.evaluate(() => window.chess3dFirstFrameMs ?? null);
+    const download = [...served.values()].reduce((a, b) => a + b, 0);
+    let shot = await game.screenshot('welcome');
+    await expectButton(game, shot, 'StartButton', isBlueButton);
 
-    const scale = Math.min(VIEWPORT.width, VIEWPORT.height) * DEVICE_SCALE / UI_REFERENCE_SHORT_SIDE;
-    await page.touchscreen.tap(VIEWPORT.width / 2, VIEWPORT.height / 2 + (START_Y * scale) / DEVICE_SCALE);
-    await waitFor('Loading scene 1 MainMenu');
-    const framesBefore = lines.filter((l) => l.includes('web: mean step')).length;
-    await new Promise((ok) => {
-      const tick = setInterval(() => {
-        if (lines.filter((l) => l.includes('web: mean step')).length > framesBefore) {
-          clearInterval(tick);
-          ok();
-        }
-      }, 100);
-    });
-    const menu = await page.screenshot({ path: join(SHOTS, 'main-menu.png') });
-    await expectColours(page, menu, 'Play button on the main menu', PLAY_Y, isBlueButton);
-    await expectColours(page, menu, 'Quit button on the main menu', QUIT_Y, isRedButton);
-    if (lines.some((l) => l.includes('Loading scene 2'))) fail('one tap loaded the board as well');
+    let mark = await tapButton(game, 'StartButton', 'Loading scene 1 MainMenu');
+    await game.frames();
+    shot = await game.screenshot('main-menu');
+    await expectButton(game, shot, 'PlayButton', isBlueButton);
+    await expectButton(game, shot, 'QuitButton', isRedButton);
+    check(!game.linesSince(mark).some((l) => l.includes('Loading scene 2')), 'one tap on Start loads one scene');
 
-    await page.touchscreen.tap(VIEWPORT.width / 2, VIEWPORT.height / 2 + (PLAY_Y * scale) / DEVICE_SCALE);
-    await waitFor('Loading scene 2 Board');
-    await new Promise((ok) => setTimeout(ok, 1500)); // a few frames of the board for the picture
-    await page.screenshot({ path: join(SHOTS, 'board.png') });
-    console.log('web-test: ok a tap on Play opened the board');
-    const frameMs = await page.evaluate(() => new Promise((ok) => {
-      const FRAMES = 30;
-      let n = 0;
-      const start = performance.now();
-      const next = () => (++n === FRAMES ? ok((performance.now() - start) / FRAMES)
-                                         : requestAnimationFrame(next));
-      requestAnimationFrame(next);
-    }));
-    console.log(`web-test: game ${timing.replace(/^.*web: /, '')}`);
-    console.log(`web-test: one animation frame every ${frameMs.toFixed(1)} ms on the main menu`);
+    await tapButton(game, 'PlayButton', 'Loading scene 2 Board');
+    await game.frames();
+    await playFirstMove(game);
+
+    console.log(`web-test: figure: first frame ${firstFrame === null ? '?' : firstFrame.toFixed(0) + ' ms'} after the page began loading`);
+    console.log(`web-test: figure: first download ${(download / 1024).toFixed(0)} KB as sent (gzip): ` +
+                [...served].map(([p, b]) => `${p} ${(b / 1024).toFixed(0)} KB`).join(', '));
     console.log(`web-test: screenshots in ${SHOTS}`);
   } finally {
     await browser.close();
     server.close();
   }
-  console.log(process.exitCode ? 'web-test: FAILED' : 'web-test: passed');
 }
 
-main().catch((error) => {
-  fail(error.message);
-  process.exit(1);
+main().catch((error) => check(false, 'the check ran to its end', error.stack ?? error.message)).finally(() => {
+  console.log(failures ? `web-test: FAILED (${failures})` : 'web-test: passed');
+  process.exitCode = failures ? 1 : 0;
 });

@@ -1,0 +1,99 @@
+// A static server of one folder (the browser build's site: page, script, wasm, data, manifest,
+// icons) on 127.0.0.1, with the content types a browser needs for wasm and gzip for whoever
+// accepts it. Nothing outside the folder is served, and no listing either.
+//
+// usage: node serve.mjs SITE_DIR [PORT]   (PORT 0 or none: a port the system picks)
+import { createServer } from 'node:http';
+import { readFileSync, realpathSync, statSync } from 'node:fs';
+import { extname, resolve, sep } from 'node:path';
+import { gzipSync } from 'node:zlib';
+import { fileURLToPath } from 'node:url';
+
+export const TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.mjs': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+  '.json': 'application/json',
+  '.webmanifest': 'application/manifest+json',
+  '.png': 'image/png',
+  '.svg': 'image/svg+xml',
+  '.css': 'text/css; charset=utf-8',
+  '.ico': 'image/x-icon',
+};
+
+// The file under `root` that `urlPath` names, or null (outside the folder, missing, a folder).
+function resolveFile(root, urlPath) {
+  let path;
+  try {
+    path = decodeURIComponent(urlPath);
+  } catch {
+    return null;
+  }
+  if (path.includes('\0')) return null;
+  const file = resolve(root, '.' + (path.endsWith('/') ? path + 'index.html' : path));
+  if (file !== root && !file.startsWith(root + sep)) return null;
+  try {
+    // A symlink that leads out of the folder is outside it too.
+    const real = realpathSync(file);
+    if (!real.startsWith(root + sep) || !statSync(real).isFile()) return null;
+    return real;
+  } catch {
+    return null;
+  }
+}
+
+// Serves `root` on 127.0.0.1:`port`; resolves to the listening server. `onRequest(path, bytes)`
+// is told of every file sent (bytes as sent on the wire), for download figures.
+export function serve(root, port = 0, onRequest = () => {}) {
+  const base = realpathSync(resolve(root));
+  const cache = new Map(); // file -> { mtimeMs, gzip }
+  const server = createServer((request, response) => {
+    if (request.method !== 'GET' && request.method !== 'HEAD') {
+      response.writeHead(405, { Allow: 'GET, HEAD' }).end();
+      return;
+    }
+    const urlPath = new URL(request.url, 'http://localhost').pathname;
+    const file = resolveFile(base, urlPath);
+    if (!file) {
+      response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
+      return;
+    }
+    const headers = {
+      'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream',
+      'Cache-Control': 'no-cache',
+      'X-Content-Type-Options': 'nosniff',
+      Vary: 'Accept-Encoding',
+    };
+    let body = readFileSync(file);
+    if (/\bgzip\b/.test(request.headers['accept-encoding'] ?? '')) {
+      const { mtimeMs } = statSync(file);
+      let entry = cache.get(file);
+      if (!entry || entry.mtimeMs !== mtimeMs) {
+        entry = { mtimeMs, gzip: gzipSync(body, { level: 9 }) };
+        cache.set(file, entry);
+      }
+      body = entry.gzip;
+      headers['Content-Encoding'] = 'gzip';
+    }
+    headers['Content-Length'] = body.length;
+    response.writeHead(200, headers);
+    response.end(request.method === 'HEAD' ? undefined : body);
+    onRequest(urlPath, body.length);
+  });
+  return new Promise((ok, no) => {
+    server.once('error', no);
+    server.listen(port, '127.0.0.1', () => ok(server));
+  });
+}
+
+if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+  const [root, port = '0'] = process.argv.slice(2);
+  if (!root) {
+    console.error('usage: node serve.mjs SITE_DIR [PORT]');
+    process.exit(2);
+  }
+  const server = await serve(root, Number(port));
+  console.log(`chess3d in the browser: http://127.0.0.1:${server.address().port}/`);
+}
