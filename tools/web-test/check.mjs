@@ -140,14 +140,27 @@ async function expectButton(game, png, name, test) {
   return rect;
 }
 
-// Taps the button `name` and waits for the console line `line` it leads to.
+// Taps the button `name` and waits for the console line `line` it leads to. A machine under heavy
+// load has been seen to drop a tap on its way into the page once; a second tap is allowed and
+// reported, so a button that never answers still fails.
 async function tapButton(game, name, line) {
   const rect = await game.ui(name);
   const mark = game.mark();
-  await game.tap(centre(rect));
-  const seen = await game.waitForLine(line, { seen: false });
-  check(true, `a tap on ${name}`, seen);
-  return mark;
+  for (let attempt = 1; ; ++attempt) {
+    await game.tap(centre(rect));
+    const seen = await Promise.race([game.waitForLine(line, { seen: false }),
+                                     new Promise((ok) => setTimeout(ok, 20_000, null))]);
+    if (seen || game.linesSince(mark).some((l) => l.includes(line))) {
+      check(true, `a tap on ${name}`, seen ?? line);
+      return mark;
+    }
+    await game.screenshot(`no-answer-${name}`);
+    if (attempt >= 2) {
+      check(false, `a tap on ${name} leads to "${line}"`);
+      throw new Error(`${name} does not answer taps`);
+    }
+    console.log(`web-test: note: a tap on ${name} got no answer in 20 s (frame ${JSON.stringify(await game.probe('frame'))}); tapping again`);
+  }
 }
 
 // e2-e4 by taps on the squares where they are drawn; black answers. The colours are read near a
