@@ -59,10 +59,6 @@ std::string GeneralDecimal(double value) {
     return buffer;
 }
 
-// The starting position's back ranks, column 0 to 7, as template indices.
-constexpr int32_t WHITE_BACK_RANK[8] = { 0, 1, 2, 3, 4, 2, 1, 0 };
-constexpr int32_t BLACK_BACK_RANK[8] = { 6, 7, 8, 9, 10, 8, 7, 6 };
-
 // The world point at the centre of square (x, y), where a piece on it stands.
 glm::vec3 SquareCentre(int32_t x, int32_t y) {
     return { static_cast<float>(x), 0.0f, static_cast<float>(y) };
@@ -72,31 +68,6 @@ glm::vec3 SquareCentre(int32_t x, int32_t y) {
 
 BoardManager::~BoardManager() {
     if (Instance == this) Instance = nullptr;
-}
-
-int32_t BoardManager::PrefabIndex(PieceKind kind, bool white) {
-    int32_t index = 0;
-    switch (kind) {
-    case PieceKind::Rook:
-        index = 0;
-        break;
-    case PieceKind::Knight:
-        index = 1;
-        break;
-    case PieceKind::Bishup:
-        index = 2;
-        break;
-    case PieceKind::King:
-        index = 3;
-        break;
-    case PieceKind::Queen:
-        index = 4;
-        break;
-    case PieceKind::Pawn:
-        index = 5;
-        break;
-    }
-    return white ? index : index + 6;
 }
 
 // --- Set-up ---
@@ -136,18 +107,16 @@ Chessman* BoardManager::SpawnChessman(int32_t index, glm::vec3 position) {
 }
 
 void BoardManager::SpawnAllChessmans() {
-    for (int32_t x = 0; x < 8; ++x) SpawnChessman(WHITE_BACK_RANK[x], SquareCentre(x, 7));
-    for (int32_t x = 0; x < 8; ++x) SpawnChessman(5, SquareCentre(x, 6));
-    for (int32_t x = 0; x < 8; ++x) SpawnChessman(BLACK_BACK_RANK[x], SquareCentre(x, 0));
-    for (int32_t x = 0; x < 8; ++x) SpawnChessman(11, SquareCentre(x, 1));
-
-    const BoardGrid& grid = *Chessmans;
-    WhiteKing = grid.At(3, 7);
-    BlackKing = grid.At(3, 0);
-    WhiteRook1 = grid.At(0, 7);
-    WhiteRook2 = grid.At(7, 7);
-    BlackRook1 = grid.At(0, 0);
-    BlackRook2 = grid.At(7, 0);
+    constexpr int32_t WHITE_PAWN = PrefabIndex(PieceKind::Pawn, true);
+    constexpr int32_t BLACK_PAWN = PrefabIndex(PieceKind::Pawn, false);
+    for (int32_t x = 0; x < 8; ++x)
+        SpawnChessman(PrefabIndex(rules::BACK_RANK[x], true), SquareCentre(x, 7));
+    for (int32_t x = 0; x < 8; ++x) SpawnChessman(WHITE_PAWN, SquareCentre(x, 6));
+    for (int32_t x = 0; x < 8; ++x)
+        SpawnChessman(PrefabIndex(rules::BACK_RANK[x], false), SquareCentre(x, 0));
+    for (int32_t x = 0; x < 8; ++x) SpawnChessman(BLACK_PAWN, SquareCentre(x, 1));
+    // The kings on (3, 7) and (3, 0), the rooks on the four corners.
+    SetKingAndRookReferences();
 }
 
 void BoardManager::RemoveChessman(Chessman* piece) {
@@ -261,8 +230,8 @@ void BoardManager::MoveChessman(int32_t x, int32_t y) {
 
         if (effect.kind == MoveEffect::Kind::Promotion) {
             RemoveChessman(s);
-            s = y == 0 ? SpawnChessman(WHITE_QUEEN, SquareCentre(x, 0))
-                       : SpawnChessman(BLACK_QUEEN, SquareCentre(x, 7));
+            // Row 0 is white's far end, row 7 black's: the queen takes the pawn's colour.
+            s = SpawnChessman(PrefabIndex(PieceKind::Queen, y == 0), SquareCentre(x, y));
             SelectedChessman = s;
         }
 
@@ -452,23 +421,7 @@ std::optional<std::string> BoardManager::LoadFen(std::string_view fen) {
     }
     EnPassant = std::make_shared<std::array<int32_t, 2>>(position.enPassant);
 
-    const BoardGrid& grid = *Chessmans;
-    auto pieceOf = [&](int x, int y, PieceKind kind, bool white) -> Chessman* {
-        Chessman* piece = grid.At(x, y);
-        return piece && piece->kind == kind && piece->isWhite == white ? piece : nullptr;
-    };
-    WhiteKing = nullptr;
-    BlackKing = nullptr;
-    for (int x = 0; x < 8; ++x) {
-        for (int y = 0; y < 8; ++y) {
-            if (Chessman* king = pieceOf(x, y, PieceKind::King, true)) WhiteKing = king;
-            if (Chessman* king = pieceOf(x, y, PieceKind::King, false)) BlackKing = king;
-        }
-    }
-    WhiteRook1 = pieceOf(0, 7, PieceKind::Rook, true);
-    WhiteRook2 = pieceOf(7, 7, PieceKind::Rook, true);
-    BlackRook1 = pieceOf(0, 0, PieceKind::Rook, false);
-    BlackRook2 = pieceOf(7, 0, PieceKind::Rook, false);
+    SetKingAndRookReferences();
 
     isWhiteTurn = position.whiteToMove;
     halfmoveClock = position.halfmove;

@@ -41,9 +41,7 @@ public:
     static constexpr float TILE_OFFSET = 0.5f;
     // Pointer rays reach this far; the board camera must stay closer to the picking plane.
     static constexpr float PICK_DISTANCE = 25.0f;
-    static constexpr int32_t WHITE_QUEEN = 4; // template of a white pawn's promotion
-    static constexpr int32_t BLACK_QUEEN = 10;
-    static constexpr int32_t PREFAB_COUNT = 12;
+    static constexpr int32_t PREFAB_COUNT = 2 * rules::TEMPLATES_PER_COLOUR;
     static constexpr const char* START_FEN
         = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
@@ -53,8 +51,9 @@ public:
     BoardManager() = default;
     ~BoardManager() override;
 
-    // The twelve piece templates, filled by the scene: rook, knight, bishop, king, queen, pawn,
-    // white at 0..5 and black at 6..11, each carrying its Chessman with isWhite preset.
+    // The twelve piece templates, filled by the scene in the order of PrefabIndex (rook, knight,
+    // bishop, king, queen, pawn; white at 0..5, black at 6..11), each carrying its Chessman with
+    // isWhite preset.
     std::vector<engine::Template> ChessmanPrefabs;
     // The piece picked for moving; reads as none once that piece is removed.
     rules::PieceRef SelectedChessman;
@@ -126,7 +125,9 @@ public:
     bool IsConsistent() const;
 
     // The template index of a piece kind and colour.
-    static int32_t PrefabIndex(rules::PieceKind kind, bool white);
+    static constexpr int32_t PrefabIndex(rules::PieceKind kind, bool white) {
+        return rules::TemplateIndex(kind, white);
+    }
 
 private:
     void UpdateSelection();

@@ -8,7 +8,7 @@ namespace rules {
 class Bishup final : public Chessman {
 public:
     Bishup()
-        : Chessman(PieceKind::Bishup, 30) { }
+        : Chessman(PieceKind::Bishup) { }
     MoveGrid PossibleMoves() override;
 
 private:

@@ -31,6 +31,32 @@ struct BoardState {
         if (current_ == this) current_ = nullptr;
     }
 
+    // Points WhiteKing and BlackKing at the king of each colour on the grid (the last one found,
+    // column by column, row by row) and each rook reference at the own rook on its starting
+    // corner; a side without a king or a corner without its rook reads none. Done once per
+    // set-up: a game never reassigns them, and a captured rook's reference reads none from then.
+    void SetKingAndRookReferences() {
+        const BoardGrid& grid = *Chessmans;
+        WhiteKing = nullptr;
+        BlackKing = nullptr;
+        for (int x = 0; x < 8; ++x) {
+            for (int y = 0; y < 8; ++y) {
+                Chessman* piece = grid.At(x, y);
+                if (piece && piece->kind == PieceKind::King)
+                    (piece->isWhite ? WhiteKing : BlackKing) = piece;
+            }
+        }
+        auto cornerRook = [&](int x, int y, bool white) -> Chessman* {
+            Chessman* piece = grid.At(x, y);
+            return piece && piece->kind == PieceKind::Rook && piece->isWhite == white ? piece
+                                                                                      : nullptr;
+        };
+        WhiteRook1 = cornerRook(0, 7, true);
+        WhiteRook2 = cornerRook(7, 7, true);
+        BlackRook1 = cornerRook(0, 0, false);
+        BlackRook2 = cornerRook(7, 0, false);
+    }
+
     static BoardState* Current() { return current_; }
     static void SetCurrent(BoardState* board) { current_ = board; }
 

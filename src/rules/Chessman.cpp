@@ -47,7 +47,7 @@ bool Chessman::InDanger() {
 }
 
 bool Chessman::KnightThreat(int32_t x, int32_t y) {
-    if (y > 7 || x > 7 || x < 0 || y < 0) return false;
+    if (!BoardGrid::OnBoard(x, y)) return false;
     const Chessman* piece = PieceAt(x, y);
     if (!piece || piece->isWhite == isWhite) return false;
     if (piece->kind != PieceKind::Knight) return false;
@@ -99,45 +99,6 @@ std::unique_ptr<Chessman> Chessman::Clone() const {
     copy->value = value;
     copy->isMoved = isMoved;
     return copy;
-}
-
-const char* Chessman::ClassName() const {
-    return rules::ClassName(kind);
-}
-
-const char* ClassName(PieceKind kind) {
-    switch (kind) {
-    case PieceKind::King:
-        return "King";
-    case PieceKind::Queen:
-        return "Queen";
-    case PieceKind::Rook:
-        return "Rook";
-    case PieceKind::Bishup:
-        return "Bishup";
-    case PieceKind::Knight:
-        return "Knight";
-    case PieceKind::Pawn:
-        return "Pawn";
-    }
-    return "?";
-}
-
-int32_t PieceValue(PieceKind kind) {
-    switch (kind) {
-    case PieceKind::King:
-        return 900;
-    case PieceKind::Queen:
-        return 90;
-    case PieceKind::Rook:
-        return 50;
-    case PieceKind::Bishup:
-    case PieceKind::Knight:
-        return 30;
-    case PieceKind::Pawn:
-        return 10;
-    }
-    return 0;
 }
 
 std::unique_ptr<Chessman> MakeChessman(PieceKind kind) {

@@ -4,11 +4,9 @@
 
 #include "platform/engine/Component.h"
 #include "rules/MoveGrid.h"
+#include "rules/PieceTable.h"
 
 namespace rules {
-
-// The exact class of a piece; every rule that asks "is it a Rook" reads this, never `value`.
-enum class PieceKind : uint8_t { King, Queen, Rook, Bishup, Knight, Pawn };
 
 // A chess piece: its square, colour, material value and whether it has moved, plus the rules
 // questions every kind answers. Live pieces are components of their scene objects; the computer's
@@ -48,17 +46,15 @@ public:
     bool KingInDanger(int32_t x, int32_t y);
 
     // "King", "Queen", "Rook", "Bishup", "Knight" or "Pawn".
-    const char* ClassName() const;
+    const char* ClassName() const { return rules::ClassName(kind); }
 
 protected:
-    Chessman(PieceKind pieceKind, int32_t pieceValue)
-        : value(pieceValue)
+    explicit Chessman(PieceKind pieceKind)
+        : value(PieceValue(pieceKind))
         , kind(pieceKind) { }
 };
 
-const char* ClassName(PieceKind kind);
-// The material value a piece of this kind carries (King 900 … Pawn 10).
-int32_t PieceValue(PieceKind kind);
+// A new piece of the kind's class with its fields at their defaults; on no grid, no scene object.
 std::unique_ptr<Chessman> MakeChessman(PieceKind kind);
 
 } // namespace rules

@@ -11,7 +11,7 @@ class PieceRef;
 class King final : public Chessman {
 public:
     King()
-        : Chessman(PieceKind::King, 900) { }
+        : Chessman(PieceKind::King) { }
     MoveGrid PossibleMoves() override;
 
 private:

@@ -20,7 +20,7 @@ MoveGrid Knight::PossibleMoves() {
 }
 
 void Knight::KnightMove(int32_t x, int32_t y, MoveGrid& moves) {
-    if (y > 7 || x > 7 || x < 0 || y < 0) return;
+    if (!BoardGrid::OnBoard(x, y)) return;
     const Chessman* piece = PieceAt(x, y);
     if (piece && piece->isWhite == isWhite) return;
     if (KingInDanger(x, y)) return;

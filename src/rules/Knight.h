@@ -8,7 +8,7 @@ namespace rules {
 class Knight final : public Chessman {
 public:
     Knight()
-        : Chessman(PieceKind::Knight, 30) { }
+        : Chessman(PieceKind::Knight) { }
     MoveGrid PossibleMoves() override;
 
 private:

@@ -9,7 +9,7 @@ namespace rules {
 class Pawn final : public Chessman {
 public:
     Pawn()
-        : Chessman(PieceKind::Pawn, 10) { }
+        : Chessman(PieceKind::Pawn) { }
     MoveGrid PossibleMoves() override;
 };
 

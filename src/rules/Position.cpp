@@ -24,8 +24,7 @@ Position::Result Position::FromFen(const FenPosition& fen) {
     for (const FenPiece& piece : fen.pieces) {
         position->Place(piece.kind, piece.white, piece.x, piece.y, piece.isMoved);
     }
-    position->SetKings();
-    position->SetRooks();
+    position->SetKingAndRookReferences();
     (*position->EnPassant)[0] = fen.enPassant[0];
     (*position->EnPassant)[1] = fen.enPassant[1];
     position->whiteToMove = fen.whiteToMove;
@@ -97,26 +96,6 @@ void Position::Play(int fromX, int fromY, int toX, int toY) {
     halfmove = pawn || capture ? 0 : halfmove + 1;
     if (!white) ++fullmove;
     whiteToMove = !white;
-}
-
-void Position::SetKings() {
-    WhiteKing = nullptr;
-    BlackKing = nullptr;
-    for (Chessman* piece : Pieces()) {
-        if (piece->kind != PieceKind::King) continue;
-        (piece->isWhite ? WhiteKing : BlackKing) = piece;
-    }
-}
-
-void Position::SetRooks() {
-    auto cornerRook = [&](int x, int y, bool white) -> Chessman* {
-        Chessman* piece = Chessmans->At(x, y);
-        return piece && piece->kind == PieceKind::Rook && piece->isWhite == white ? piece : nullptr;
-    };
-    WhiteRook1 = cornerRook(0, 7, true);
-    WhiteRook2 = cornerRook(7, 7, true);
-    BlackRook1 = cornerRook(0, 0, false);
-    BlackRook2 = cornerRook(7, 0, false);
 }
 
 std::vector<Chessman*> Position::Pieces() const {

@@ -30,10 +30,6 @@ public:
     Chessman* Place(PieceKind kind, bool white, int x, int y, bool moved = false);
     // Takes the piece on (x, y), if any, off the board.
     void Remove(int x, int y);
-    // Points WhiteKing and BlackKing at the kings on the board (none when a side has no king).
-    void SetKings();
-    // Points the four rook references at the own rooks on the corners (none for an empty corner).
-    void SetRooks();
     // Plays the piece on (fromX, fromY) to (toX, toY), a target of its PossibleMoves, with what
     // the move does on the live board: the capture (en passant too), promotion to a queen, the
     // new en passant square and castling's rook. Passes the turn and advances both counters.

@@ -8,7 +8,7 @@ namespace rules {
 class Queen final : public Chessman {
 public:
     Queen()
-        : Chessman(PieceKind::Queen, 90) { }
+        : Chessman(PieceKind::Queen) { }
     MoveGrid PossibleMoves() override;
 
 private:

@@ -8,7 +8,7 @@ namespace rules {
 class Rook final : public Chessman {
 public:
     Rook()
-        : Chessman(PieceKind::Rook, 50) { }
+        : Chessman(PieceKind::Rook) { }
     MoveGrid PossibleMoves() override;
 
 private:

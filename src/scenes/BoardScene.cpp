@@ -9,12 +9,7 @@
 #include "platform/engine/Mesh.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/UI.h"
-#include "rules/Bishup.h"
-#include "rules/King.h"
-#include "rules/Knight.h"
-#include "rules/Pawn.h"
-#include "rules/Queen.h"
-#include "rules/Rook.h"
+#include "rules/Chessman.h"
 #include "scenes/BoardModels.h"
 #include "scenes/PieceModels.h"
 #include "scenes/SceneParts.h"
@@ -35,15 +30,9 @@
 using ai::ChessAI;
 using board::BoardManager;
 using highlights::BoardHighlights;
-using rules::Bishup;
 using rules::Chessman;
 using rules::ClassName;
-using rules::King;
-using rules::Knight;
-using rules::Pawn;
 using rules::PieceKind;
-using rules::Queen;
-using rules::Rook;
 using ui::GameOver;
 using ui::PauseMenu;
 using ui::UpdateWinner;
@@ -117,31 +106,13 @@ float FarthestSquare(const Placement& p) {
 
 // --- Templates ---
 
-Chessman* AddChessman(GameObject& o, PieceKind kind) {
-    switch (kind) {
-    case PieceKind::King:
-        return o.AddComponent<King>();
-    case PieceKind::Queen:
-        return o.AddComponent<Queen>();
-    case PieceKind::Rook:
-        return o.AddComponent<Rook>();
-    case PieceKind::Bishup:
-        return o.AddComponent<Bishup>();
-    case PieceKind::Knight:
-        return o.AddComponent<Knight>();
-    case PieceKind::Pawn:
-        break;
-    }
-    return o.AddComponent<Pawn>();
-}
-
 engine::Template PieceTemplate(PieceKind kind, bool white) {
     engine::Template t;
     t.name = std::string(white ? "White" : "Black") + ClassName(kind);
     t.rotation = PieceFacing(kind, white);
     t.build = [kind, white, mesh = PieceMesh(kind)](GameObject& o) {
         o.AddComponent<MeshRenderer>(mesh, PieceMaterial(white));
-        Chessman* piece = AddChessman(o, kind);
+        Chessman* piece = o.AttachComponent(rules::MakeChessman(kind));
         piece->isWhite = white;
         piece->isMoved = false;
     };
@@ -177,10 +148,10 @@ void AddBoard(engine::Engine& e) {
 
 void AddBoardManager(engine::Engine& e) {
     auto* manager = e.CreateObject("BoardManager")->AddComponent<BoardManager>();
-    for (bool white : { true, false }) {
-        for (PieceKind kind : { PieceKind::Rook, PieceKind::Knight, PieceKind::Bishup,
-                 PieceKind::King, PieceKind::Queen, PieceKind::Pawn })
-            manager->ChessmanPrefabs.push_back(PieceTemplate(kind, white));
+    for (int32_t index = 0; index < BoardManager::PREFAB_COUNT; ++index) {
+        const bool white = index < rules::TEMPLATES_PER_COLOUR;
+        const PieceKind kind = rules::KindInTemplateSlot(index % rules::TEMPLATES_PER_COLOUR);
+        manager->ChessmanPrefabs.push_back(PieceTemplate(kind, white));
     }
 }
 

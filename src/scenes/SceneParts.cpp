@@ -87,14 +87,12 @@ void AddAnalyticsManager(engine::Engine& e) {
 }
 
 void AddStartingPieceModels(engine::Engine& e) {
-    constexpr PieceKind BACK_RANK[8] = { PieceKind::Rook, PieceKind::Knight, PieceKind::Bishup,
-        PieceKind::King, PieceKind::Queen, PieceKind::Bishup, PieceKind::Knight, PieceKind::Rook };
     for (bool white : { true, false }) {
         const float back = white ? 7.0f : 0.0f;
         const float pawns = white ? 6.0f : 1.0f;
         for (int x = 0; x < 8; ++x) {
             for (auto [kind, row] :
-                { std::pair { BACK_RANK[x], back }, std::pair { PieceKind::Pawn, pawns } }) {
+                { std::pair { rules::BACK_RANK[x], back }, std::pair { PieceKind::Pawn, pawns } }) {
                 engine::GameObject* o = e.CreateObject(std::string("Decor") + ClassName(kind));
                 o->localPosition = { static_cast<float>(x), 0.0f, row };
                 o->localRotation = PieceFacing(kind, white);

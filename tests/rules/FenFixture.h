@@ -64,8 +64,7 @@ inline std::unique_ptr<rules::Position> FromPieces(std::string_view pieces) {
         const rules::BoardSquare square = Sq(token.substr(1));
         position->Place(static_cast<rules::PieceKind>(kind), white, square.x, square.y);
     }
-    position->SetKings();
-    position->SetRooks();
+    position->SetKingAndRookReferences();
     return position;
 }
 

@@ -75,7 +75,7 @@ TEST(Chessman, CloneIsAnIndependentPieceOfTheSameClass) {
     Position position;
     Chessman* king = position.Place(PieceKind::King, true, 3, 7, true);
     position.Place(PieceKind::King, false, 3, 0);
-    position.SetKings();
+    position.SetKingAndRookReferences();
     king->isRemoved = true; // a clone never inherits removal
     const std::unique_ptr<Chessman> copy = king->Clone();
     king->isRemoved = false;

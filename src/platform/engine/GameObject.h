@@ -61,6 +61,12 @@ public:
         Attach(std::move(c));
         return raw;
     }
+    // Attaches a component made elsewhere (by a factory, say), as AddComponent does.
+    template <class T> T* AttachComponent(std::unique_ptr<T> c) {
+        T* raw = c.get();
+        Attach(std::move(c));
+        return raw;
+    }
     template <class T> T* GetComponent() const {
         for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
