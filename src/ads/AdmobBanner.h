@@ -1,7 +1,12 @@
 #pragma once
-// The banner wrapper of the scene in which the game is played. For now it only holds what the
-// board manager's ad routine touches: the latest wrapper, its ad-unit id and its banner view,
-// which stays empty until an ad network is attached.
+// The banner wrapper of the scene in which the game is played. At scene start it initialises the
+// ad SDK and loads a banner into a view at the top-right corner of the screen; the board
+// manager's ad routine destroys the view 4 seconds of game time later. It registers no event
+// handlers and never reloads: a banner comes back only with the next wrapper's scene start.
+//
+//   Awake()  creation: becomes _instance and reads its ad-unit id.
+//   Start()  scene start: initialises the SDK (its completion does nothing), then LoadAd at once.
+#include "platform/ads_sdk/BannerView.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Weak.h"
 
@@ -10,24 +15,24 @@
 
 namespace ads {
 
-// A banner view placed on screen by the ad network; the network's own view type takes its place
-// once an ad SDK is attached.
-struct BannerView { };
-
 class AdmobBanner : public engine::Component {
 public:
-    // The most recently created banner wrapper. Set at creation and never cleared by the game; it
-    // reads as none once that wrapper's scene object is gone.
+    // The most recently created banner wrapper. Set at creation and never cleared by the game;
+    // it reads as none once that wrapper is gone (its view then leaves the screen with it).
     static inline engine::Weak<AdmobBanner> _instance;
 
     // The ad-unit identifier of the banner format (setting "ad_unit_banner").
     std::string _adUnitId;
     // The banner view; empty when none exists.
-    std::shared_ptr<BannerView> _bannerView;
+    std::shared_ptr<ads_sdk::BannerView> _bannerView;
 
-    // Creation step: this wrapper becomes _instance and reads its ad-unit id.
     void Awake() override;
+    void Start() override;
 
+    // Creates a new banner view (320x50 at the top-right corner), destroying an existing one.
+    void CreateBannerView();
+    // Loads a banner ad, creating the view first if there is none.
+    void LoadAd();
     // Destroys the banner view if one exists; logs nothing.
     void DestroyAd();
 };

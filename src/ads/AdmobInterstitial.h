@@ -1,7 +1,11 @@
 #pragma once
-// The interstitial wrapper of the scene in which the game is played. For now it holds what the
-// board manager's ad routine touches: the latest wrapper, its ad-unit id, the held ad (always
-// empty until an ad network is attached) and the show step.
+// The interstitial wrapper of the scene in which the game is played: it loads one interstitial
+// when its scene starts and shows it when the board manager's ad routine asks. Its handlers only
+// log; nothing reloads it until its scene starts again.
+//
+//   Awake()  creation: becomes _instance and reads its ad-unit id.
+//   Start()  scene start: LoadInterstitialAd.
+#include "platform/ads_sdk/FullScreenAd.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Weak.h"
 
@@ -10,27 +14,30 @@
 
 namespace ads {
 
-// An interstitial ad loaded from the ad network; the network's own ad type takes its place once
-// an ad SDK is attached.
-struct InterstitialAd { };
-
 class AdmobInterstitial : public engine::Component {
 public:
     // The most recently created interstitial wrapper. Set at creation and never cleared by the
-    // game; it reads as none once that wrapper's scene object is gone.
+    // game; it reads as none once that wrapper is gone.
     static inline engine::Weak<AdmobInterstitial> _instance;
 
     // The ad-unit identifier of the interstitial format (setting "ad_unit_interstitial").
     std::string _adUnitId;
     // The loaded ad; empty when none is held.
-    std::shared_ptr<InterstitialAd> _interstitialAd;
+    std::shared_ptr<ads_sdk::InterstitialAd> _interstitialAd;
 
-    // Creation step: this wrapper becomes _instance and reads its ad-unit id.
     void Awake() override;
+    void Start() override;
 
+    // Destroys a held ad, then asks the network for a new one.
+    void LoadInterstitialAd();
     // Shows the held interstitial if it can be shown; otherwise logs "Interstitial ad is not
-    // ready yet." at error level on the ads channel.
+    // ready yet." at error level.
     void ShowInterstitialAd();
+    // Whether ShowInterstitialAd would show an ad now.
+    bool CanShowInterstitialAd() const;
+
+private:
+    void RegisterEventHandlers(ads_sdk::InterstitialAd& interstitialAd);
 };
 
 } // namespace ads

@@ -7,6 +7,7 @@
 #ifdef CHESS3D_HAVE_AI_COMMAND
 #include "app/AiCommand.h"
 #endif
+#include "ads/AdsCommands.h"
 #include "analytics/AnalyticsCommands.h"
 #include "board/BoardCommands.h"
 
@@ -31,6 +32,7 @@ std::optional<int> RunChessCommand(const std::string& command, const std::vector
 void RegisterGameScenarioCommands() {
     board::RegisterScenarioCommands();
     analytics::RegisterScenarioCommands();
+    ads::RegisterScenarioCommands();
 }
 
 } // namespace app

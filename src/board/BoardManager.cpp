@@ -392,12 +392,19 @@ engine::Routine BoardManager::IEDestoryAd() {
     if (banner && banner->_bannerView) banner->DestroyAd();
 }
 
+// From the third game on, the interstitial shows once per board scene: the first time the gate
+// finds one loaded and able to show. Until then it says once that none is ready.
 void BoardManager::InterstitialGate() {
-    auto& store = engine::KeyValueStore::Default();
-    if (store.GetInt(FIRST_TIME_KEY, 0) <= 2) return;
-    if (AdmobInterstitial* interstitial = AdmobInterstitial::_instance.get())
+    if (interstitialShown_) return;
+    if (engine::KeyValueStore::Default().GetInt(FIRST_TIME_KEY, 0) <= 2) return;
+    AdmobInterstitial* interstitial = AdmobInterstitial::_instance.get();
+    if (interstitial && interstitial->CanShowInterstitialAd()) {
         interstitial->ShowInterstitialAd();
-    store.SetInt(FIRST_TIME_KEY, store.GetInt(FIRST_TIME_KEY, 0) + 1);
+        interstitialShown_ = true;
+    } else if (!notReadyReported_) {
+        if (interstitial) interstitial->ShowInterstitialAd();
+        notReadyReported_ = true;
+    }
 }
 
 // --- FEN ---

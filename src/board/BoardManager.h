@@ -161,6 +161,9 @@ private:
     uint64_t boardVersion_ = 0;
     // Game time at which the newest waiting ad routine began.
     std::optional<double> adRoutineStartedAt_;
+    // The interstitial gate of this board scene: shown already, or said once it was not ready.
+    bool interstitialShown_ = false;
+    bool notReadyReported_ = false;
     // The record of the game since set-up, and who hears of it.
     std::vector<PlayedMove> movesPlayed_;
     bool fromStartPosition_ = true;

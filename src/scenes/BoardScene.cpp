@@ -1,5 +1,7 @@
 #include "scenes/BoardScene.h"
 
+#include "ads/AdmobBanner.h"
+#include "ads/AdmobInterstitial.h"
 #include "ai/ChessAI.h"
 #include "board/BoardManager.h"
 #include "board/GameResume.h"
@@ -412,6 +414,11 @@ engine::SceneDef BoardScene(BoardSceneOptions options) {
                 if (options.opponent) e.CreateObject("ChessAI")->AddComponent<ChessAI>();
                 AddGameOverPanel(e);
                 AddPausePanel(e);
+                if (options.ads) {
+                    GameObject* adsObject = e.CreateObject("Ads");
+                    adsObject->AddComponent<ads::AdmobBanner>();
+                    adsObject->AddComponent<ads::AdmobInterstitial>();
+                }
                 // Last, so that it starts after the board and replays onto a board set up.
                 e.CreateObject("GameResume")->AddComponent<board::GameResume>();
             } };

@@ -1,5 +1,8 @@
 #include "scenes/MenuScenes.h"
 
+#include "ads/AdmobOpenApp.h"
+#include "ads/AdmobRewardedInterstitial.h"
+#include "ads/AdmobRewardedVideo.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/UI.h"
 #include "scenes/SceneParts.h"
@@ -102,9 +105,17 @@ engine::SceneDef MainMenuScene() {
     return { "MainMenu",
         [](engine::Engine& e) {
             AddTurningBoard(e);
+            // The rewarded ads and their fallbacks, on one object: the rewarded video falls back
+            // on the rewarded interstitial, and that on the app-open ad.
+            GameObject* adsObject = e.CreateObject("Ads");
+            adsObject->AddComponent<ads::AdmobOpenApp>();
+            adsObject->AddComponent<ads::AdmobRewardedInterstitial>();
+            engine::Weak<ads::AdmobRewardedVideo> rewarded(
+                adsObject->AddComponent<ads::AdmobRewardedVideo>());
+
             // Continue leads while there is an unfinished game; the card grows to hold it.
             const bool canContinue = MainMenu::CanContinue();
-            const int buttons = canContinue ? 3 : 2;
+            const int buttons = canContinue ? 4 : 3;
             const float height = 274.0f + 88.0f * static_cast<float>(buttons - 1);
             GameObject* card
                 = AddCard(e, "Main Menu", "Tap a piece, then the square to move it to", height);
@@ -125,6 +136,11 @@ engine::SceneDef MainMenuScene() {
             play->AddListener([handler] {
                 if (handler) handler->PlayGame();
             });
+            y += 88.0f;
+            AddCardButton(e, card, "RewardButton", "Watch an ad", y, GO_BUTTON)
+                ->AddListener([rewarded] {
+                    if (rewarded) rewarded->ShowRewardedAd();
+                });
             y += 88.0f;
             AddCardButton(e, card, "QuitButton", "Quit", y, LEAVE_BUTTON)->AddListener([handler] {
                 if (handler) handler->QuitGame();

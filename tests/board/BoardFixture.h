@@ -3,6 +3,7 @@
 // through the board camera and the picking plane. Black moves the way the computer plays them
 // (selection, move grid, MoveChessman), so tests of white's half run without the opponent.
 #include "ai/ChessAI.h"
+#include "platform/ads_sdk/AdNetwork.h"
 #include "board/BoardCommands.h"
 #include "board/BoardManager.h"
 #include "highlights/BoardHighlights.h"
@@ -31,6 +32,7 @@ protected:
             / ("board-" + name + "-" + std::to_string(::getpid()) + ".txt");
         std::filesystem::remove(storeFile);
         engine::KeyValueStore::SetDefaultPath(storeFile);
+        ads_sdk::Network::Get().Reset(); // the network's defaults: fill on, a short latency
     }
     void TearDown() override {
         host.reset();

@@ -1,0 +1,96 @@
+#include "ads/AdsCommands.h"
+
+#include "platform/ads_sdk/AdNetwork.h"
+#include "platform/host/Scenario.h"
+
+#include <charconv>
+
+namespace ads {
+
+namespace {
+
+// The wrapper that shows each full-screen format.
+const char* WrapperName(ads_sdk::AdFormat format) {
+    switch (format) {
+    case ads_sdk::AdFormat::Interstitial:
+        return "AdmobInterstitial";
+    case ads_sdk::AdFormat::AppOpen:
+        return "AdmobOpenApp";
+    case ads_sdk::AdFormat::Rewarded:
+        return "AdmobRewardedVideo";
+    case ads_sdk::AdFormat::RewardedInterstitial:
+        return "AdmobRewardedInterstitial";
+    case ads_sdk::AdFormat::Banner:
+        break;
+    }
+    return "AdmobBanner";
+}
+
+std::optional<int> Count(const std::string& text) {
+    int n = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return n;
+}
+
+} // namespace
+
+std::string AdsText() {
+    const ads_sdk::Network& network = ads_sdk::Network::Get();
+    auto shown = network.FullScreen();
+    return std::string("banner: ") + (network.Banners().empty() ? "none" : "shown")
+        + " fullscreen: " + (shown ? WrapperName(shown->format) : "none");
+}
+
+void RegisterScenarioCommands() {
+    using host::ScenarioContext;
+    using host::ScenarioLine;
+    host::RegisterScenarioCommand("ads", 2, 2,
+        [](ScenarioContext&, const ScenarioLine& line) -> std::optional<std::string> {
+            ads_sdk::NetworkConfig& config = ads_sdk::Network::Get().config();
+            const std::string& what = line.args[0];
+            const std::string& value = line.args[1];
+            if (what == "fill") {
+                if (value != "on" && value != "off") return "ads fill takes on or off";
+                config.fill = value == "on";
+                return std::nullopt;
+            }
+            if (what == "latency") {
+                auto n = Count(value);
+                if (!n || *n < 1) return "ads latency takes a whole number of frames, 1 or more";
+                config.latencyFrames = *n;
+                return std::nullopt;
+            }
+            return "unknown ads setting '" + what + "' (fill, latency)";
+        });
+    host::RegisterScenarioCommand("ad", 1, 2,
+        [](ScenarioContext&, const ScenarioLine& line) -> std::optional<std::string> {
+            ads_sdk::Network& network = ads_sdk::Network::Get();
+            const std::string& what = line.args[0];
+            if (what == "fail-open") {
+                auto n = line.args.size() > 1 ? Count(line.args[1]) : std::optional<int>(1);
+                if (!n || *n < 1) return "ad fail-open takes a count of 1 or more";
+                network.FailNextOpens(*n);
+                return std::nullopt;
+            }
+            if (line.args.size() > 1) return "ad " + what + " takes no count";
+            if (what == "close") {
+                if (auto error = network.CloseFullScreen()) return "ad close: " + *error;
+                return std::nullopt;
+            }
+            if (what == "click") {
+                if (auto error = network.ClickFullScreen()) return "ad click: " + *error;
+                return std::nullopt;
+            }
+            return "unknown ad action '" + what + "' (close, click, fail-open)";
+        });
+    host::RegisterShowTopic("ads", [](ScenarioContext&) { return AdsText(); });
+    host::RegisterScenarioCommand("expect-ads", 1, -1,
+        [](ScenarioContext&, const ScenarioLine& line) -> std::optional<std::string> {
+            const std::string text = AdsText();
+            if (text != line.rest) return "expected the ads \"" + line.rest + "\", got \"" + text + "\"";
+            return std::nullopt;
+        });
+}
+
+} // namespace ads
