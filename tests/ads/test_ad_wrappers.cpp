@@ -53,8 +53,10 @@ TEST_F(AdsTest, ARewardedAdThatFailsToOpenFallsBackOnTheRewardedInterstitialThen
     EXPECT_EQ(sdk.ids, (Ids { "AdmobRewardedVideo Failed", "AdmobRewardedInterstitial Failed" }));
     EXPECT_FALSE(network().FullScreen());
 
-    // With an app-open ad ready, the chain ends on it.
+    // With an app-open ad ready, the chain ends on it. The rewarded interstitial that failed
+    // has shown once and does not reload on failure: it needs a fresh ad to fail again.
     appOpen->LoadAppOpenAd();
+    rewardedInterstitial->LoadRewardedInterstitialAd();
     UntilLoaded();
     network().FailNextOpens(2);
     rewarded->ShowRewardedAd();
@@ -115,12 +117,14 @@ TEST_F(AdsTest, EachFormatLoadsAgainAsItsRulesSay) {
     EXPECT_EQ(rewards.count, 2);
     EXPECT_EQ(sdk.ids,
         (Ids { "AdmobRewardedInterstitial Clicked", "AdmobRewardedInterstitial Closed" }));
-    EXPECT_EQ(rewardedInterstitial->_rewardedInterstitialAd->request().Keywords.count(
-                  ads::AdmobRewardedInterstitial::KEYWORD),
-        1u);
 
     // The app-open ad: the same after click and close, with its own ids.
     UntilLoaded();
+    ASSERT_TRUE(rewardedInterstitial->_rewardedInterstitialAd);
+    EXPECT_EQ(rewardedInterstitial->_rewardedInterstitialAd->request().Keywords.count(
+                  ads::AdmobRewardedInterstitial::KEYWORD),
+        1u)
+        << "its requests carry the keyword";
     sdk.ids.clear();
     rewards.count = 0;
     appOpen->ShowAppOpenAd();
