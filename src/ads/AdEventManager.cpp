@@ -8,7 +8,9 @@
 
 namespace ads {
 
-std::shared_ptr<const AdEvent::List> AdEvent::Read() const { return std::atomic_load(&list_); }
+std::shared_ptr<const AdEvent::List> AdEvent::Read() const {
+    return std::atomic_load(&list_);
+}
 
 void AdEvent::Change(const std::function<std::shared_ptr<const List>(const List&)>& change) {
     std::shared_ptr<const List> seen = Read();
@@ -43,9 +45,13 @@ void AdEvent::Raise() const {
     for (const AdListener& listener : *listeners) listener();
 }
 
-std::vector<AdListener> AdEvent::Listeners() const { return *Read(); }
+std::vector<AdListener> AdEvent::Listeners() const {
+    return *Read();
+}
 
-void AdEventManager::GiveReward() { OnGiveReward.Raise(); }
+void AdEventManager::GiveReward() {
+    OnGiveReward.Raise();
+}
 
 void AdEventManager::AdAvailable(std::string_view adType) {
     OnAdAvailable.Raise();

@@ -14,7 +14,7 @@ void AdmobBanner::Awake() {
 }
 
 void AdmobBanner::Start() {
-    ads_sdk::MobileAds::Initialize([](ads_sdk::InitializationStatus) { });
+    ads_sdk::MobileAds::Initialize([](ads_sdk::InitializationStatus) {});
     LoadAd();
 }
 

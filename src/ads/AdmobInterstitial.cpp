@@ -15,7 +15,9 @@ void AdmobInterstitial::Awake() {
         = engine::Settings::Global().GetOr("ad_unit_interstitial", "chess3d-test/interstitial");
 }
 
-void AdmobInterstitial::Start() { LoadInterstitialAd(); }
+void AdmobInterstitial::Start() {
+    LoadInterstitialAd();
+}
 
 void AdmobInterstitial::LoadInterstitialAd() {
     if (_interstitialAd) {

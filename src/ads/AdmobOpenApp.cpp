@@ -19,7 +19,9 @@ void AdmobOpenApp::Awake() {
     _adUnitId = engine::Settings::Global().GetOr("ad_unit_app_open", "chess3d-test/app-open");
 }
 
-void AdmobOpenApp::Start() { LoadAppOpenAd(); }
+void AdmobOpenApp::Start() {
+    LoadAppOpenAd();
+}
 
 void AdmobOpenApp::LoadAppOpenAd() {
     if (_appOpenAd) {

@@ -24,7 +24,7 @@ void AdmobRewardedInterstitial::Awake() {
 }
 
 void AdmobRewardedInterstitial::Start() {
-    ads_sdk::MobileAds::Initialize([](ads_sdk::InitializationStatus) { });
+    ads_sdk::MobileAds::Initialize([](ads_sdk::InitializationStatus) {});
     LoadRewardedInterstitialAd();
 }
 
@@ -57,7 +57,7 @@ void AdmobRewardedInterstitial::LoadRewardedInterstitialAd() {
 
 void AdmobRewardedInterstitial::ShowRewardedInterstitialAd() {
     if (_rewardedInterstitialAd && _rewardedInterstitialAd->CanShowAd())
-        _rewardedInterstitialAd->Show([](ads_sdk::Reward) { });
+        _rewardedInterstitialAd->Show([](ads_sdk::Reward) {});
 }
 
 void AdmobRewardedInterstitial::RegisterEventHandlers(ads_sdk::RewardedInterstitialAd& ad) {

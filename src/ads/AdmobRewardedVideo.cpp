@@ -21,7 +21,9 @@ void AdmobRewardedVideo::Awake() {
     _adUnitId = engine::Settings::Global().GetOr("ad_unit_rewarded", "chess3d-test/rewarded");
 }
 
-void AdmobRewardedVideo::Start() { LoadRewardedAd(); }
+void AdmobRewardedVideo::Start() {
+    LoadRewardedAd();
+}
 
 void AdmobRewardedVideo::LoadRewardedAd() {
     if (_rewardedAd) {
@@ -49,7 +51,7 @@ void AdmobRewardedVideo::ShowRewardedAd() {
     if (_rewardedAd && _rewardedAd->CanShowAd()) {
         // The held ad must be shown before the next load replaces it.
         reloadAfterShow_ = true;
-        _rewardedAd->Show([](ads_sdk::Reward) { });
+        _rewardedAd->Show([](ads_sdk::Reward) {});
         return;
     }
     LoadRewardedAd();
@@ -66,7 +68,8 @@ void AdmobRewardedVideo::RegisterEventHandlers(ads_sdk::RewardedAd& ad) {
     ad.OnAdPaid = [](ads_sdk::AdValue value) {
         log::Info(Channel::Ads, FormatPaid("Rewarded ad paid {0} {1}.", value));
     };
-    ad.OnAdImpressionRecorded = [] { log::Info(Channel::Ads, "Rewarded ad recorded an impression."); };
+    ad.OnAdImpressionRecorded
+        = [] { log::Info(Channel::Ads, "Rewarded ad recorded an impression."); };
     ad.OnAdClicked = [] {
         log::Info(Channel::Ads, "Rewarded ad was clicked.");
         AdEventManager::GiveReward();

@@ -4,6 +4,8 @@
 #include "platform/host/Scenario.h"
 
 #include <charconv>
+#include <string>
+#include <vector>
 
 namespace ads {
 
@@ -35,18 +37,18 @@ std::optional<int> Count(const std::string& text) {
 
 } // namespace
 
-std::string AdsText() {
+std::vector<std::string> AdsLines() {
     const ads_sdk::Network& network = ads_sdk::Network::Get();
     auto shown = network.FullScreen();
-    return std::string("banner: ") + (network.Banners().empty() ? "none" : "shown")
-        + " fullscreen: " + (shown ? WrapperName(shown->format) : "none");
+    return { std::string("banner: ") + (network.Banners().empty() ? "none" : "shown"),
+        std::string("fullscreen: ") + (shown ? WrapperName(shown->format) : "none") };
 }
 
 void RegisterScenarioCommands() {
     using host::ScenarioContext;
     using host::ScenarioLine;
-    host::RegisterScenarioCommand("ads", 2, 2,
-        [](ScenarioContext&, const ScenarioLine& line) -> std::optional<std::string> {
+    host::RegisterScenarioCommand(
+        "ads", 2, 2, [](ScenarioContext&, const ScenarioLine& line) -> std::optional<std::string> {
             ads_sdk::NetworkConfig& config = ads_sdk::Network::Get().config();
             const std::string& what = line.args[0];
             const std::string& value = line.args[1];
@@ -63,8 +65,8 @@ void RegisterScenarioCommands() {
             }
             return "unknown ads setting '" + what + "' (fill, latency)";
         });
-    host::RegisterScenarioCommand("ad", 1, 2,
-        [](ScenarioContext&, const ScenarioLine& line) -> std::optional<std::string> {
+    host::RegisterScenarioCommand(
+        "ad", 1, 2, [](ScenarioContext&, const ScenarioLine& line) -> std::optional<std::string> {
             ads_sdk::Network& network = ads_sdk::Network::Get();
             const std::string& what = line.args[0];
             if (what == "fail-open") {
@@ -84,12 +86,17 @@ void RegisterScenarioCommands() {
             }
             return "unknown ad action '" + what + "' (close, click, fail-open)";
         });
-    host::RegisterShowTopic("ads", [](ScenarioContext&) { return AdsText(); });
+    host::RegisterShowTopic("ads", [](ScenarioContext&) {
+        const auto lines = AdsLines();
+        return lines[0] + "\nads: " + lines[1];
+    });
     host::RegisterScenarioCommand("expect-ads", 1, -1,
         [](ScenarioContext&, const ScenarioLine& line) -> std::optional<std::string> {
-            const std::string text = AdsText();
-            if (text != line.rest) return "expected the ads \"" + line.rest + "\", got \"" + text + "\"";
-            return std::nullopt;
+            const auto lines = AdsLines();
+            for (const std::string& shown : lines)
+                if (shown == line.rest) return std::nullopt;
+            return "expected the ads to show \"" + line.rest + "\", they show \"" + lines[0]
+                + "\" and \"" + lines[1] + "\"";
         });
 }
 

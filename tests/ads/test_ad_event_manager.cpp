@@ -35,7 +35,7 @@ TEST(AdEvent, RaisesInOrderAndUnsubscribeTakesTheLastOccurrence) {
     // A raise works on the list it read: a listener that subscribes another, or takes itself
     // away, changes the next raise only.
     AdListener late([&] { calls += 'l'; });
-    AdListener self([] { });
+    AdListener self([] {});
     self = AdListener([&] {
         calls += 's';
         event.Subscribe(late);

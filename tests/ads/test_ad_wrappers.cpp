@@ -115,8 +115,8 @@ TEST_F(AdsTest, EachFormatLoadsAgainAsItsRulesSay) {
     WatchAndClose();
     EXPECT_EQ(loads(RI), 2);
     EXPECT_EQ(rewards.count, 2);
-    EXPECT_EQ(sdk.ids,
-        (Ids { "AdmobRewardedInterstitial Clicked", "AdmobRewardedInterstitial Closed" }));
+    EXPECT_EQ(
+        sdk.ids, (Ids { "AdmobRewardedInterstitial Clicked", "AdmobRewardedInterstitial Closed" }));
 
     // The app-open ad: the same after click and close, with its own ids.
     UntilLoaded();
@@ -233,10 +233,10 @@ TEST_F(AdsTest, TheInterstitialLogsItsLifeAndNeverReloadsItself) {
     Frames(2);
     Click();
     WatchAndClose();
-    const std::vector<std::string> lived = { "Showing interstitial ad.",
-        "Interstitial ad full screen content opened.", "Interstitial ad recorded an impression.",
-        "Interstitial ad paid 777 USD.", "Interstitial ad was clicked.",
-        "Interstitial ad full screen content closed." };
+    const std::vector<std::string> lived
+        = { "Showing interstitial ad.", "Interstitial ad full screen content opened.",
+              "Interstitial ad recorded an impression.", "Interstitial ad paid 777 USD.",
+              "Interstitial ad was clicked.", "Interstitial ad full screen content closed." };
     auto texts = log.texts();
     auto from = std::find(texts.begin(), texts.end(), lived[0]);
     ASSERT_NE(from, texts.end());
