@@ -7,10 +7,12 @@
 
 #include <charconv>
 #include <chrono>
+#include <cstring>
 #include <random>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/eventloop.h>
+#include <emscripten/fetch.h>
 #endif
 
 namespace analytics_sdk {
@@ -45,6 +47,7 @@ DeviceOptions OptionsFromSettings(const Reporter& report) {
         else
             options.maxBytes = bytes;
     }
+    options.sender = SenderOptionsFromSettings(report);
     return options;
 }
 
@@ -106,7 +109,11 @@ void DeviceSdk::Initialize() {
     }
     Report(Level::Info,
         "analytics: session " + session_ + " started, queue " + options_.file.string());
-    if (options_.background) StartBackground();
+    if (options_.sender.sending()) {
+        backoff_ = Backoff(options_.sender.firstRetry, options_.sender.lastRetry);
+        Report(Level::Info, "analytics: sending to " + EndpointForLog(options_.sender.endpoint));
+    }
+    StartBackground();
     Pump();
 }
 
@@ -181,6 +188,73 @@ void DeviceSdk::Shutdown() {
     Flush();
 }
 
+std::optional<EventQueue::Batch> DeviceSdk::NextBatch() {
+    std::lock_guard lock(queueMutex_);
+    if (!queue_) return std::nullopt;
+    return queue_->NextBatch(options_.sender.maxEvents, options_.sender.maxBytes);
+}
+
+void DeviceSdk::RetryAfter(std::chrono::milliseconds wait) {
+    std::lock_guard lock(retryMutex_);
+    retryAt_ = Clock::now() + wait;
+}
+
+bool DeviceSdk::Due() {
+    std::lock_guard lock(retryMutex_);
+    return Clock::now() >= retryAt_;
+}
+
+bool DeviceSdk::Finish(const EventQueue::Batch& batch, const HttpResponse& response) {
+    const size_t count = batch.keys.size();
+    if (Delivered(response)) {
+        {
+            // Under the queue's lock, so that whoever sees the events leave pending() also
+            // sees them counted as sent.
+            std::lock_guard lock(queueMutex_);
+            if (queue_) queue_->MarkSent(batch);
+            sent_ += count;
+        }
+        if (backoff_.failing()) Report(Level::Info, "analytics: the collector takes events again");
+        backoff_.Delivered();
+        return true;
+    }
+    const bool first = !backoff_.failing();
+    const std::chrono::milliseconds wait = backoff_.Failed();
+    RetryAfter(wait);
+    const std::string why = response.status != 0
+        ? "the collector answered " + std::to_string(response.status)
+        : (response.error.empty() ? std::string("no answer") : response.error);
+    const auto seconds = std::chrono::duration<double>(wait).count();
+    char next[32];
+    std::snprintf(next, sizeof next, "%g", seconds);
+    // The first failure of an outage is an error; the retries of the same outage are news only.
+    Report(first ? Level::Error : Level::Info,
+        "analytics: sending " + std::to_string(count) + " events failed (" + why
+            + "); they stay queued, next try in " + next + " s");
+    return false;
+}
+
+void DeviceSdk::FlushAndWaitForDelivery(std::chrono::milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    Flush();
+    if (!sending()) return;
+#ifdef __EMSCRIPTEN__
+    PollSend();
+#else
+    {
+        std::lock_guard lock(wakeMutex_);
+        sendNow_ = true;
+    }
+    sendWake_.notify_all();
+    while (Clock::now() < deadline && sender_.joinable() && pending() > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        FlushQueue();
+    }
+#endif
+    (void)deadline;
+    Pump();
+}
+
 size_t DeviceSdk::pending() {
     std::lock_guard queueLock(queueMutex_);
     std::lock_guard lock(handoverMutex_);
@@ -189,8 +263,22 @@ size_t DeviceSdk::pending() {
 
 #ifdef __EMSCRIPTEN__
 
+// One batch on its way: the request and the header list must live until the fetch is done.
+struct DeviceSdk::WebPost {
+    EventQueue::Batch batch;
+    HttpRequest request;
+    std::vector<std::string> headerTexts;
+    std::vector<const char*> headers;
+};
+
 void DeviceSdk::StartBackground() {
-    timer_ = emscripten_set_interval([](void* self) { static_cast<DeviceSdk*>(self)->Flush(); },
+    if (!options_.background) return;
+    timer_ = emscripten_set_interval(
+        [](void* self) {
+            auto* sdk = static_cast<DeviceSdk*>(self);
+            sdk->Flush();
+            sdk->PollSend();
+        },
         std::chrono::duration<double, std::milli>(FLUSH_INTERVAL).count(), this);
 }
 
@@ -199,9 +287,60 @@ void DeviceSdk::StopBackground() {
     timer_ = 0;
 }
 
+void DeviceSdk::PollSend() {
+    if (!sending() || inFlight_ || !Due()) return;
+    auto batch = NextBatch();
+    if (!batch) return;
+    auto post = std::make_unique<WebPost>();
+    post->request = SignedRequest(options_.sender, batch->body);
+    post->batch = std::move(*batch);
+    for (const auto& [name, value] : post->request.headers) {
+        post->headerTexts.push_back(name);
+        post->headerTexts.push_back(value);
+    }
+    for (const auto& text : post->headerTexts) post->headers.push_back(text.c_str());
+    post->headers.push_back(nullptr);
+
+    emscripten_fetch_attr_t attr;
+    emscripten_fetch_attr_init(&attr);
+    std::strcpy(attr.requestMethod, "POST");
+    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+    attr.requestHeaders = post->headers.data();
+    attr.requestData = post->request.body.data();
+    attr.requestDataSize = post->request.body.size();
+    attr.timeoutMSecs = static_cast<unsigned long>(post->request.timeout.count());
+    attr.userData = this;
+    attr.onsuccess = [](emscripten_fetch_t* fetch) { FetchDone(fetch); };
+    attr.onerror = [](emscripten_fetch_t* fetch) { FetchDone(fetch); };
+    const std::string url = post->request.url;
+    inFlight_ = std::move(post);
+    emscripten_fetch(&attr, url.c_str());
+}
+
+void DeviceSdk::FetchDone(void* handle) {
+    auto* fetch = static_cast<emscripten_fetch_t*>(handle);
+    auto* sdk = static_cast<DeviceSdk*>(fetch->userData);
+    HttpResponse response;
+    response.status = fetch->status;
+    if (response.status == 0) response.error = "no answer from the collector";
+    emscripten_fetch_close(fetch);
+    auto post = std::move(sdk->inFlight_);
+    if (post && sdk->Finish(post->batch, response)) sdk->PollSend();
+    sdk->Pump();
+}
+
 #else
 
 void DeviceSdk::StartBackground() {
+    if (options_.sender.sending()) {
+        client_ = options_.client;
+        if (!client_) {
+            ownClient_ = NewCurlClient(cancel_);
+            client_ = ownClient_.get();
+        }
+        sender_ = std::thread([this] { SendLoop(); });
+    }
+    if (!options_.background) return;
     flusher_ = std::thread([this] {
         std::unique_lock lock(wakeMutex_);
         while (!stopping_) {
@@ -218,10 +357,46 @@ void DeviceSdk::StopBackground() {
         std::lock_guard lock(wakeMutex_);
         stopping_ = true;
     }
+    cancel_ = true;
     wake_.notify_all();
+    sendWake_.notify_all();
     if (flusher_.joinable()) flusher_.join();
+    if (sender_.joinable()) sender_.join();
     std::lock_guard lock(wakeMutex_);
     stopping_ = false;
+    cancel_ = false;
+}
+
+void DeviceSdk::SendLoop() {
+    std::unique_lock lock(wakeMutex_);
+    while (!stopping_) {
+        if (!Due()) {
+            Clock::time_point until;
+            {
+                std::lock_guard retry(retryMutex_);
+                until = retryAt_;
+            }
+            sendWake_.wait_until(lock, until, [this] { return stopping_; });
+            continue;
+        }
+        lock.unlock();
+        const SendStep step = SendOneBatch();
+        lock.lock();
+        if (step == SendStep::Idle && !stopping_) {
+            // Nothing to send: look again in a second, or when asked to.
+            sendWake_.wait_for(lock, FLUSH_INTERVAL, [this] { return stopping_ || sendNow_; });
+            sendNow_ = false;
+        }
+    }
+}
+
+DeviceSdk::SendStep DeviceSdk::SendOneBatch() {
+    auto batch = NextBatch();
+    if (!batch) return SendStep::Idle;
+    const HttpResponse response = client_->Post(SignedRequest(options_.sender, batch->body));
+    // A transfer cut short by the quit proves nothing; the batch goes again in the next run.
+    if (cancel_) return SendStep::Idle;
+    return Finish(*batch, response) ? SendStep::Delivered : SendStep::Failed;
 }
 
 #endif

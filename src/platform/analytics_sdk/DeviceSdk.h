@@ -4,19 +4,30 @@
 // in a durable file (EventQueue) that a background flusher writes at most once a second; Flush()
 // writes at once (at quit, on going to the background).
 //
+// When an endpoint is set, a sender delivers what the file holds (Sender.h), batch by batch,
+// oldest first; a batch counts as sent only once the collector answered 2xx.
+//
 // Threads: the game calls from the main thread, which only ever takes a short lock to hand an
-// event over. On the desktop a flusher thread writes the file; in the browser a one-second timer
-// of the page does. Diagnostics of the background work wait until the main thread calls Pump()
-// (the programs do at the end of every frame), so log lines are written on the main thread only.
+// event over and never waits for the disk or the network. On the desktop a flusher thread writes
+// the file and a sender thread posts with libcurl; in the browser a one-second timer of the page
+// writes and starts the page's fetch, whose answer arrives as a callback. Diagnostics of the
+// background work wait until the main thread calls Pump() (the programs do at the end of every
+// frame), so log lines are written on the main thread only.
 //
 // Settings, read when the SDK is initialised:
 //   analytics_file            the queue file; default <data dir>/analytics/events.ndjson (a
 //                             relative path is taken under the data dir)
 //   analytics_file_max_bytes  the queue file's bound, 1048576 by default, at least 4096
+//   analytics_endpoint        the collector's http(s) URL; unset: nothing is sent
+//   analytics_secret          the key of the requests' HMAC-SHA256 signature
+//   analytics_game_key        the game's key, sent with every request
 #include "platform/analytics_sdk/AnalyticsSdk.h"
 #include "platform/analytics_sdk/Event.h"
 #include "platform/analytics_sdk/EventQueue.h"
+#include "platform/analytics_sdk/Sender.h"
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -38,6 +49,9 @@ struct DeviceOptions {
     size_t maxBytes = EventQueue::DEFAULT_MAX_BYTES;
     // A flusher writes the queue once a second; without it only Flush() writes (tests).
     bool background = true;
+    SenderOptions sender;
+    // Posts the batches instead of libcurl (tests); not owned, must outlive the SDK.
+    HttpClient* client = nullptr;
 };
 
 // The options the settings give; bad values are reported and replaced by the defaults.
@@ -75,6 +89,9 @@ public:
     void Shutdown();
     // Calls Pump() at the end of every frame of `engine`.
     void PumpEveryFrame(engine::Engine& engine);
+    // Writes the queue and waits up to `limit` of wall time for the sender to deliver every
+    // pending event (it still waits out a back-off). Returns at once when nothing is sent.
+    void FlushAndWaitForDelivery(std::chrono::milliseconds limit);
 
     bool initialized() const { return initialized_; }
     const std::string& session() const { return session_; }
@@ -83,6 +100,9 @@ public:
     uint64_t accepted() const { return sequence_; }
     // Events not yet delivered: waiting for the file, and written but not sent.
     size_t pending();
+    // Events the collector took (answered 2xx) in this run.
+    uint64_t sent() const { return sent_; }
+    bool sending() const { return options_.sender.sending(); }
     std::filesystem::path file() const { return options_.file; }
 
 private:
@@ -91,6 +111,11 @@ private:
     void FlushQueue();
     void StartBackground();
     void StopBackground();
+    // Marks a posted batch sent or schedules the next try; true when it was delivered.
+    bool Finish(const EventQueue::Batch& batch, const HttpResponse& response);
+    std::optional<EventQueue::Batch> NextBatch();
+    void RetryAfter(std::chrono::milliseconds wait);
+    bool Due();
 
     // Main thread only.
     bool initialized_ = false;
@@ -107,16 +132,37 @@ private:
     std::mutex queueMutex_;
     std::unique_ptr<EventQueue> queue_;
 
+    // The sender's state: its thread (or the page's fetch callbacks) only.
+    using Clock = std::chrono::steady_clock;
+    Backoff backoff_;
+    std::atomic<uint64_t> sent_ { 0 };
+    std::mutex retryMutex_;
+    Clock::time_point retryAt_ {};
+
     std::mutex diagnosticsMutex_;
     std::vector<std::pair<engine::log::Level, std::string>> diagnostics_;
 
 #ifdef __EMSCRIPTEN__
+    void PollSend();
+    struct WebPost;
+    static void FetchDone(void* fetch);
     long timer_ = 0; // the page's interval timer
+    std::unique_ptr<WebPost> inFlight_;
 #else
+    void SendLoop();
+    // Posts the oldest batch, if there is one.
+    enum class SendStep { Idle, Delivered, Failed };
+    SendStep SendOneBatch();
     std::mutex wakeMutex_;
     std::condition_variable wake_;
+    std::condition_variable sendWake_;
     bool stopping_ = false;
+    bool sendNow_ = false;
+    std::atomic<bool> cancel_ { false };
+    std::unique_ptr<HttpClient> ownClient_;
+    HttpClient* client_ = nullptr;
     std::thread flusher_;
+    std::thread sender_;
 #endif
 };
 
