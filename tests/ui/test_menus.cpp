@@ -37,19 +37,21 @@ TEST_F(MenuTest, ForwardButtonsLoadTheNextSceneAtFrameEnd) {
     auto* welcome = engine.CreateObject("w")->AddComponent<Welcome>();
     welcome->StartGame();
     EXPECT_EQ(engine.activeSceneIndex(), 1) << "outside a frame the load is immediate";
+    // A press inside a frame's updates: the scene it leaves runs to the end of that frame. The
+    // clicker goes with the scene, so what it saw is kept outside it.
     struct Clicker : engine::Component {
-        int seen = -1;
+        int* seen = nullptr;
         void Update() override {
-            auto* menu = gameObject()->GetComponent<MainMenu>();
-            menu->PlayGame();
-            seen = gameObject()->engine().activeSceneIndex();
+            gameObject()->GetComponent<MainMenu>()->PlayGame();
+            *seen = gameObject()->engine().activeSceneIndex();
         }
     };
+    int seen = -1;
     auto* o = engine.CreateObject("m");
     o->AddComponent<MainMenu>();
-    auto* clicker = o->AddComponent<Clicker>();
+    o->AddComponent<Clicker>()->seen = &seen;
     engine.Frame(DT);
-    EXPECT_EQ(clicker == nullptr, false);
+    EXPECT_EQ(seen, 1) << "right after the press the main menu is still the active scene";
     EXPECT_EQ(engine.activeSceneIndex(), 2);
 }
 
