@@ -23,10 +23,6 @@ using engine::log::Channel;
 
 namespace {
 
-using rules::ATTACK_DIRECTIONS;
-using rules::AttackDirection;
-using rules::KNIGHT_STEPS;
-
 // The king's own square, then its neighbours in the order the end-of-game display looks at them.
 constexpr int AROUND_KING[9][2] = {
     { 0, 0 },
@@ -181,48 +177,11 @@ void BoardHighlights::HighlightCheckmate(bool isWhiteTurn) {
 
 void BoardHighlights::HighlightCheckers(int32_t x, int32_t y, Chessman* king) {
     if (!BoardGrid::OnBoard(x, y)) return;
-    const BoardGrid& grid = *BoardManager::Instance->Chessmans;
-    const bool white = king->isWhite;
-    auto enemyAt = [&](int32_t px, int32_t py) -> const Chessman* {
-        const Chessman* piece = grid.At(px, py);
-        return piece && piece->isWhite != white ? piece : nullptr;
-    };
-    auto mark = [&](int32_t px, int32_t py, const char* message) {
-        SetTileRed(px, py);
-        if (message) engine::log::Info(Channel::Highlights, message);
-    };
-
-    for (const AttackDirection& dir : ATTACK_DIRECTIONS) {
-        const int32_t nx = x + dir.dx;
-        const int32_t ny = y + dir.dy;
-        if (!BoardGrid::OnBoard(nx, ny)) continue;
-
-        if (const Chessman* near = enemyAt(nx, ny)) {
-            const bool pawnApplies = dir.PawnAttacksFromNeighbour(white);
-            if ((pawnApplies && near->kind == PieceKind::Pawn) || near->kind == PieceKind::King) {
-                mark(nx, ny, nullptr);
-                return;
-            }
-        }
-
-        const PieceKind slider = dir.diagonal ? PieceKind::Bishup : PieceKind::Rook;
-        for (int32_t sx = nx, sy = ny; BoardGrid::OnBoard(sx, sy); sx += dir.dx, sy += dir.dy) {
-            const Chessman* piece = grid.At(sx, sy);
-            if (!piece) continue;
-            if (piece->isWhite != white
-                && (piece->kind == slider || piece->kind == PieceKind::Queen)) {
-                mark(sx, sy, dir.threatText);
-                return;
-            }
-            break;
-        }
-    }
-    for (const auto& step : KNIGHT_STEPS) {
-        if (king->KnightThreat(x + step[0], y + step[1])) {
-            mark(x + step[0], y + step[1], nullptr);
-            return;
-        }
-    }
+    const std::optional<rules::Attacker> attacker
+        = rules::FirstAttacker(*BoardManager::Instance->Chessmans, x, y, *king);
+    if (!attacker) return;
+    SetTileRed(attacker->x, attacker->y);
+    if (attacker->threatText) engine::log::Info(Channel::Highlights, attacker->threatText);
 }
 
 } // namespace highlights

@@ -1,9 +1,14 @@
 #pragma once
 // The order in which an attack test looks outward from a square: eight directions, each first
 // its neighbour square (an enemy king, or an enemy pawn where pawns attack from there), then the
-// ray for the direction's sliders; then the eight knight squares. Chessman::InDanger answers
-// with it whether a piece is attacked; the end-of-game display marks the attackers it finds.
+// ray for the direction's sliders; then the eight knight squares. FirstAttacker walks it once
+// for both users: Chessman::InDanger answers whether a piece is attacked, the end-of-game display
+// marks the attacker it finds.
 #include <cstdint>
+#include <optional>
+
+#include "rules/BoardGrid.h"
+#include "rules/Chessman.h"
 
 namespace rules {
 
@@ -36,7 +41,57 @@ inline constexpr AttackDirection ATTACK_DIRECTIONS[8] = {
 };
 
 inline constexpr int KNIGHT_STEPS[8][2] = {
-    { -1, -2 }, { 1, -2 }, { 2, -1 }, { 2, 1 }, { -2, -1 }, { -2, 1 }, { -1, 2 }, { 1, 2 },
+    { -1, -2 },
+    { 1, -2 },
+    { 2, -1 },
+    { 2, 1 },
+    { -2, -1 },
+    { -2, 1 },
+    { -1, 2 },
+    { 1, 2 },
 };
+
+// An attacker the scan found: its square, and the text a slider's find is logged with (none for
+// a king or pawn next to the square, and for a knight, whose test logs its own find).
+struct Attacker {
+    int32_t x;
+    int32_t y;
+    const char* threatText;
+};
+
+// The first enemy of defender's colour, in the order above, that attacks (x, y) on grid; none
+// when nothing does. (x, y) itself is never looked at. The knight squares are asked through
+// defender.KnightThreat, which reads the installed board and logs "Threat from Knight"; nothing
+// else is logged here, so each caller logs threatText on its own channel.
+inline std::optional<Attacker> FirstAttacker(
+    const BoardGrid& grid, int32_t x, int32_t y, Chessman& defender) {
+    const bool white = defender.isWhite;
+    for (const AttackDirection& dir : ATTACK_DIRECTIONS) {
+        const int32_t nx = x + dir.dx;
+        const int32_t ny = y + dir.dy;
+        if (!BoardGrid::OnBoard(nx, ny)) continue;
+
+        if (const Chessman* near = grid.At(nx, ny); near && near->isWhite != white) {
+            if ((dir.PawnAttacksFromNeighbour(white) && near->kind == PieceKind::Pawn)
+                || near->kind == PieceKind::King)
+                return Attacker { nx, ny, nullptr };
+        }
+
+        const PieceKind slider = dir.diagonal ? PieceKind::Bishup : PieceKind::Rook;
+        for (int32_t sx = nx, sy = ny; BoardGrid::OnBoard(sx, sy); sx += dir.dx, sy += dir.dy) {
+            const Chessman* piece = grid.At(sx, sy);
+            if (!piece) continue;
+            if (piece->isWhite != white
+                && (piece->kind == slider || piece->kind == PieceKind::Queen))
+                return Attacker { sx, sy, dir.threatText };
+            break;
+        }
+    }
+    for (const auto& step : KNIGHT_STEPS) {
+        if (defender.KnightThreat(x + step[0], y + step[1]))
+            return Attacker { x + step[0], y + step[1], nullptr };
+    }
+    return std::nullopt;
+}
 
 } // namespace rules

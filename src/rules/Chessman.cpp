@@ -16,34 +16,11 @@ namespace rules {
 using engine::log::Channel;
 
 bool Chessman::InDanger() {
-    const int x = currentX;
-    const int y = currentY;
-    for (const AttackDirection& dir : ATTACK_DIRECTIONS) {
-        const int nx = x + dir.dx;
-        const int ny = y + dir.dy;
-        if (!BoardGrid::OnBoard(nx, ny)) continue;
-
-        if (const Chessman* near = PieceAt(nx, ny); near && near->isWhite != isWhite) {
-            if (dir.PawnAttacksFromNeighbour(isWhite) && near->kind == PieceKind::Pawn) return true;
-            if (near->kind == PieceKind::King) return true;
-        }
-
-        const PieceKind slider = dir.diagonal ? PieceKind::Bishup : PieceKind::Rook;
-        for (int sx = nx, sy = ny; BoardGrid::OnBoard(sx, sy); sx += dir.dx, sy += dir.dy) {
-            const Chessman* piece = PieceAt(sx, sy);
-            if (!piece) continue;
-            if (piece->isWhite != isWhite
-                && (piece->kind == slider || piece->kind == PieceKind::Queen)) {
-                engine::log::Info(Channel::Rules, dir.threatText);
-                return true;
-            }
-            break;
-        }
-    }
-    for (const auto& step : KNIGHT_STEPS) {
-        if (KnightThreat(x + step[0], y + step[1])) return true;
-    }
-    return false;
+    const std::optional<Attacker> attacker
+        = FirstAttacker(*InstalledBoard().Chessmans, currentX, currentY, *this);
+    if (!attacker) return false;
+    if (attacker->threatText) engine::log::Info(Channel::Rules, attacker->threatText);
+    return true;
 }
 
 bool Chessman::KnightThreat(int32_t x, int32_t y) {
