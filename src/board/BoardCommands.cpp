@@ -2,6 +2,7 @@
 
 #include "board/BoardManager.h"
 #include "board/GameStatus.h"
+#include "board/PieceMotion.h"
 #include "highlights/BoardHighlights.h"
 #include "highlights/LastMoveMarker.h"
 #include "platform/host/Scenario.h"
@@ -71,6 +72,13 @@ void RegisterScenarioCommands() {
     });
     host::RegisterShowTopic("status", [](host::ScenarioContext&) -> std::string {
         return BoardManager::Instance ? StatusText(*BoardManager::Instance) : "(no board)";
+    });
+    host::RegisterShowTopic("motion", [](host::ScenarioContext& context) -> std::string {
+        auto* motion = context.target.engine().FindFirst<PieceMotion>();
+        if (!motion) return "(no motion)";
+        if (!motion->enabled()) return "off";
+        const size_t moving = motion->InFlight();
+        return moving == 0 ? "none" : std::to_string(moving) + " in flight";
     });
     host::RegisterShowTopic("marker", [](host::ScenarioContext& context) -> std::string {
         auto* marker = context.target.engine().FindFirst<highlights::LastMoveMarker>();

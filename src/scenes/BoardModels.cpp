@@ -253,6 +253,9 @@ std::shared_ptr<const engine::Mesh> TileMesh(TileLook look) {
             RingBetween(RoundedSquare(0.96f, 0.1f, 6), RoundedSquare(0.7f, 0.05f, 6)));
     case TileLook::Octagon:
         return std::make_shared<const Mesh>(FilledOutline(RoundedSquare(0.88f, 0.26f, 1)));
+    case TileLook::Outline:
+        return std::make_shared<const Mesh>(
+            RingBetween(RoundedSquare(0.97f, 0.12f, 6), RoundedSquare(0.89f, 0.09f, 6)));
     case TileLook::Frame:
         break;
     }

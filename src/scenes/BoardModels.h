@@ -28,7 +28,7 @@ const BoardModels& SharedBoardModels();
 // The five tile looks, flat in the xz plane around the origin and facing up: a rounded square
 // nearly the size of a square, a smaller rounded inset, a rounded ring, an octagon, and a bold
 // frame along the square's edge with filled inner corners.
-enum class TileLook { Fill, Inset, Ring, Octagon, Frame };
+enum class TileLook { Fill, Inset, Ring, Octagon, Frame, Outline };
 std::shared_ptr<const engine::Mesh> TileMesh(TileLook look);
 
 } // namespace scenes

@@ -5,7 +5,9 @@
 #include "ai/ChessAI.h"
 #include "board/BoardManager.h"
 #include "board/GameResume.h"
+#include "board/PieceMotion.h"
 #include "highlights/BoardHighlights.h"
+#include "highlights/HoverHighlight.h"
 #include "highlights/LastMoveMarker.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Mesh.h"
@@ -197,11 +199,15 @@ GameObject* AddOverlayCard(engine::Engine& e, const std::string& name, const cha
     return panel;
 }
 
-// The marker of the last move, in a look of its own under the highlight tiles.
+// The marker of the last move and the outline of the hovered square, each in a look of its own
+// under the highlight tiles.
 void AddLastMoveMarker(engine::Engine& e) {
     auto* marker = e.CreateObject("LastMoveMarker")->AddComponent<highlights::LastMoveMarker>();
     marker->MarkerPrefab
         = TileTemplate("LastMoveTile", TileLook::Fill, { 0.36f, 0.78f, 0.7f, 0.42f }, 1);
+    auto* hover = e.CreateObject("HoverHighlight")->AddComponent<highlights::HoverHighlight>();
+    hover->OutlinePrefab
+        = TileTemplate("HoverTile", TileLook::Outline, { 0.95f, 0.96f, 1.0f, 0.55f }, 1);
 }
 
 // The status line in the top band and the move list beside or below the board. Neither takes
@@ -408,6 +414,7 @@ engine::SceneDef BoardScene(BoardSceneOptions options) {
 
                 AddBoard(e);
                 AddBoardManager(e);
+                e.CreateObject("PieceMotion")->AddComponent<board::PieceMotion>();
                 AddHighlights(e);
                 AddLastMoveMarker(e);
                 AddGameViews(e);

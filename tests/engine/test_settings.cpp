@@ -54,6 +54,25 @@ TEST(Settings, AnEmptyEnvironmentVariableCountsAsUnset) {
     EXPECT_EQ(settings.Get("h2_empty"), "default");
 }
 
+TEST(Settings, SwitchesReadTheUsualWordsAndFallBackOnAnythingElse) {
+    struct Case {
+        std::optional<std::string> value;
+        bool fallback;
+        bool expected;
+    };
+    const Case cases[] = { { "on", false, true }, { "ON", false, true }, { "true", false, true },
+        { "yes", false, true }, { "1", false, true }, { "off", true, false },
+        { "False", true, false }, { "no", true, false }, { "0", true, false },
+        { std::nullopt, true, true }, { std::nullopt, false, false }, { "maybe", true, true },
+        { "maybe", false, false }, { " on", false, false } };
+    for (const Case& c : cases) {
+        Settings settings;
+        if (c.value) settings.Set("h12_switch", *c.value);
+        EXPECT_EQ(settings.IsOn("h12_switch", c.fallback), c.expected)
+            << c.value.value_or("(unset)") << " fallback " << c.fallback;
+    }
+}
+
 TEST(Settings, EnvironmentNames) {
     EXPECT_EQ(Settings::EnvironmentName("log"), "CHESS3D_LOG");
     EXPECT_EQ(Settings::EnvironmentName("data_dir"), "CHESS3D_DATA_DIR");

@@ -3,6 +3,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/KeyValueStore.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Settings.h"
 #include "platform/engine/UI.h"
 
 #include <algorithm>
@@ -15,7 +16,10 @@ namespace {
 Engine* g_current = nullptr;
 }
 
-Engine::Engine() : previous_(g_current) { g_current = this; }
+Engine::Engine()
+    : previous_(g_current) {
+    g_current = this;
+}
 
 Engine::~Engine() {
     while (!waiting_.empty()) {
@@ -33,16 +37,20 @@ Engine& Engine::Current() {
     return *g_current;
 }
 
-bool Engine::HasCurrent() { return g_current != nullptr; }
+bool Engine::HasCurrent() {
+    return g_current != nullptr;
+}
 
 // --- Scenes ---
 
-void Engine::SetBuildOrder(std::vector<SceneDef> scenes) { scenes_ = std::move(scenes); }
+void Engine::SetBuildOrder(std::vector<SceneDef> scenes) {
+    scenes_ = std::move(scenes);
+}
 
 void Engine::LoadScene(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= sceneCount()) {
         log::Error(log::Channel::Engine,
-                   "Scene " + std::to_string(buildIndex) + " is not in the build order");
+            "Scene " + std::to_string(buildIndex) + " is not in the build order");
         return;
     }
     pendingLoad_ = buildIndex;
@@ -61,7 +69,8 @@ void Engine::LoadPending() {
         if (!o->keptAcrossLoads()) MarkDestroyed(o.get());
     FreeDestroyed();
     activeScene_ = index;
-    log::Info(log::Channel::Engine, "Loading scene " + std::to_string(index) + " " + scenes_[index].name);
+    log::Info(
+        log::Channel::Engine, "Loading scene " + std::to_string(index) + " " + scenes_[index].name);
     // An object destroyed while the scene is built (a duplicate of a kept object, say) stays
     // allocated until the build is over: the build may still hold a pointer to it.
     const bool wasInFrame = inFrame_;
@@ -81,7 +90,8 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
     return o;
 }
 
-GameObject* Engine::Instantiate(const Template& t, const glm::vec3& position, const glm::quat& rotation) {
+GameObject* Engine::Instantiate(
+    const Template& t, const glm::vec3& position, const glm::quat& rotation) {
     GameObject* o = CreateObject(t.name);
     o->localPosition = position;
     o->localRotation = rotation;
@@ -165,7 +175,7 @@ void Engine::Resume(Routine::Handle h, Weak<Component> owner, GameObject* ownerO
         return;
     }
     waiting_.push(Waiting { gameTime_ + h.promise().waitSeconds, routineSeq_++, frame_, h,
-                            std::move(owner), ownerObject });
+        std::move(owner), ownerObject });
 }
 
 void Engine::DropRoutinesOf(const std::vector<GameObject*>& dying) {
@@ -175,8 +185,8 @@ void Engine::DropRoutinesOf(const std::vector<GameObject*>& dying) {
     while (!waiting_.empty()) {
         Waiting w = waiting_.top();
         waiting_.pop();
-        bool dead = w.ownerObject
-            && std::find(dying.begin(), dying.end(), w.ownerObject) != dying.end();
+        bool dead
+            = w.ownerObject && std::find(dying.begin(), dying.end(), w.ownerObject) != dying.end();
         if (dead || (w.ownerObject && !w.owner))
             w.handle.destroy();
         else
@@ -189,7 +199,8 @@ void Engine::ResumeRoutines() {
     // Routines that began waiting during this frame resume at the earliest next frame.
     ready_.clear();
     // The tolerance absorbs rounding in sums of frame deltas (60 × 1/60 s is one second).
-    while (!waiting_.empty() && waiting_.top().wakeTime <= gameTime_ + 1e-9 && waiting_.top().frame < frame_) {
+    while (!waiting_.empty() && waiting_.top().wakeTime <= gameTime_ + 1e-9
+        && waiting_.top().frame < frame_) {
         ready_.push_back(waiting_.top());
         waiting_.pop();
     }
@@ -204,6 +215,10 @@ void Engine::ResumeRoutines() {
 }
 
 // --- Debug lines ---
+
+bool Engine::debugLinesShown() const {
+    return Settings::Global().IsOn("debug_lines");
+}
 
 void Engine::DrawLine(const glm::vec3& from, const glm::vec3& to, const glm::vec4& color) {
     lines_.push_back(DebugLine { from, to, color });

@@ -77,7 +77,8 @@ public:
 
     // --- Objects ---
     GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
-    GameObject* Instantiate(const Template& t, const glm::vec3& position, const glm::quat& rotation);
+    GameObject* Instantiate(
+        const Template& t, const glm::vec3& position, const glm::quat& rotation);
     GameObject* Instantiate(const Template& t, const glm::vec3& position) {
         return Instantiate(t, position, t.rotation);
     }
@@ -130,8 +131,11 @@ public:
     void SetPressInterceptor(std::function<bool(glm::vec2)> interceptor) {
         pressInterceptor_ = std::move(interceptor);
     }
+    // Debug lines last for the frame they are drawn in. They are always kept here; the picture
+    // shows them only while the setting "debug_lines" is on (off by default), as a developer's aid.
     void DrawLine(const glm::vec3& from, const glm::vec3& to, const glm::vec4& color);
     const std::vector<DebugLine>& debugLines() const { return lines_; }
+    bool debugLinesShown() const;
     void Quit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
 

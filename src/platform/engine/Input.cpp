@@ -8,7 +8,9 @@ bool Input::GetKeyDown(int keyCode) const {
     return std::find(keysDown_.begin(), keysDown_.end(), keyCode) != keysDown_.end();
 }
 
-void Input::QueuePointerMove(glm::vec2 position) { queuedPointer_ = position; }
+void Input::QueuePointerMove(glm::vec2 position) {
+    queuedPointer_ = position;
+}
 
 void Input::QueuePress(glm::vec2 position) {
     queuedPointer_ = position;
@@ -21,7 +23,9 @@ void Input::QueueRelease(glm::vec2 position) {
     heldAfterQueue_ = false;
 }
 
-void Input::QueueKey(int keyCode) { queuedKeys_.push_back(keyCode); }
+void Input::QueueKey(int keyCode) {
+    queuedKeys_.push_back(keyCode);
+}
 
 void Input::BeginFrame() {
     pointer_ = queuedPointer_;
@@ -32,6 +36,11 @@ void Input::BeginFrame() {
     keysDown_.swap(queuedKeys_);
     queuedKeys_.clear();
     queuedPress_ = false;
+    touch_ = queuedTouch_;
+    drag_ = queuedDrag_;
+    zoom_ = queuedZoom_;
+    queuedDrag_ = glm::vec2(0.0f);
+    queuedZoom_ = 1.0f;
 }
 
 } // namespace engine

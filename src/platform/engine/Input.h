@@ -22,12 +22,22 @@ public:
     bool PrimaryPressed() const { return pressed_ && !takenByUi_; }
     bool PrimaryHeld() const { return held_; }
     bool GetKeyDown(int keyCode) const;
+    // The pointer is a finger (no hover then) rather than a mouse.
+    bool pointerIsTouch() const { return touch_; }
+    // Turning and zooming the view, asked for in this frame: the pixels dragged with the
+    // secondary mouse button or two fingers, and the zoom factor of the wheel or a pinch (above
+    // 1 closer, 1 when none). Neither is ever a press.
+    glm::vec2 viewDrag() const { return drag_; }
+    float viewZoom() const { return zoom_; }
 
     // --- What the host feeds (applied at the start of the next frame) ---
     void QueuePointerMove(glm::vec2 position);
     void QueuePress(glm::vec2 position);
     void QueueRelease(glm::vec2 position);
     void QueueKey(int keyCode);
+    void QueuePointerIsTouch(bool touch) { queuedTouch_ = touch; }
+    void QueueViewDrag(glm::vec2 pixels) { queuedDrag_ += pixels; }
+    void QueueViewZoom(float factor) { queuedZoom_ *= factor; }
 
     // Raw press of this frame, before the UI took it (for the UI layer itself).
     bool rawPress() const { return pressed_; }
@@ -40,11 +50,17 @@ private:
     bool held_ = false;
     bool takenByUi_ = false;
     std::vector<int> keysDown_;
+    bool touch_ = false;
+    glm::vec2 drag_ { 0.0f };
+    float zoom_ = 1.0f;
 
     glm::vec2 queuedPointer_ { -1.0f, -1.0f };
     bool queuedPress_ = false;
     bool heldAfterQueue_ = false;
     std::vector<int> queuedKeys_;
+    bool queuedTouch_ = false;
+    glm::vec2 queuedDrag_ { 0.0f };
+    float queuedZoom_ = 1.0f;
 };
 
 } // namespace engine

@@ -22,9 +22,9 @@ struct Mesh {
 
 struct Material {
     glm::vec4 baseColor { 0.8f, 0.8f, 0.8f, 1.0f };
-    float shininess = 32.0f;  // specular exponent
-    float specular = 0.25f;   // specular strength 0..1
-    bool unlit = false;       // flat colour, no lighting (tiles, markers)
+    float shininess = 32.0f; // specular exponent
+    float specular = 0.25f; // specular strength 0..1
+    bool unlit = false; // flat colour, no lighting (tiles, markers)
     bool castShadow = true;
     bool receiveShadow = true;
 };
@@ -32,10 +32,17 @@ struct Material {
 class MeshRenderer : public Component {
 public:
     MeshRenderer() = default;
-    MeshRenderer(std::shared_ptr<const Mesh> m, Material mat) : mesh(std::move(m)), material(mat) { }
+    MeshRenderer(std::shared_ptr<const Mesh> m, Material mat)
+        : mesh(std::move(m))
+        , material(mat) { }
     std::shared_ptr<const Mesh> mesh;
     Material material;
     int drawOrder = 0; // among coplanar overlays: higher draws later (on top)
+    // Motion that is shown but not played: the mesh is drawn moved by displayOffset (world
+    // units) and scaled by displayScale about the object's origin, while the object itself
+    // stays where the game put it. A scale of 0 or less draws nothing.
+    glm::vec3 displayOffset { 0.0f };
+    float displayScale = 1.0f;
 };
 
 // The scene's sun: shines along the object's forward (+z) axis.

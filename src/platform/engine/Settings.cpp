@@ -62,6 +62,18 @@ std::string Settings::GetOr(std::string_view key, std::string_view fallback) con
     return Get(key).value_or(std::string(fallback));
 }
 
+bool Settings::IsOn(std::string_view key, bool fallback) const {
+    const auto value = Get(key);
+    if (!value) return fallback;
+    std::string word = *value;
+    for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* on : { "on", "true", "yes", "1" })
+        if (word == on) return true;
+    for (const char* off : { "off", "false", "no", "0" })
+        if (word == off) return false;
+    return fallback;
+}
+
 void Settings::SetDefault(std::string_view key, std::string_view value) {
     std::lock_guard lock(mutex_);
     defaults_.insert_or_assign(std::string(key), std::string(value));

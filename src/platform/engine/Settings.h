@@ -27,6 +27,9 @@ public:
 
     std::optional<std::string> Get(std::string_view key) const;
     std::string GetOr(std::string_view key, std::string_view fallback) const;
+    // A switch: "on", "true", "yes" and "1" turn it on, "off", "false", "no" and "0" off (in any
+    // case); unset or any other value gives `fallback`.
+    bool IsOn(std::string_view key, bool fallback = false) const;
 
     void SetDefault(std::string_view key, std::string_view value);
     // The command-line level: wins over everything else.

@@ -157,7 +157,12 @@ void Renderer::Gather(const engine::Engine& engine, glm::vec3 cameraPosition) {
             if (!renderer) continue;
             const GpuMesh* mesh = meshes_.Get(renderer->mesh);
             if (!mesh) continue;
+            if (renderer->displayScale <= 0.0f) continue;
             glm::mat4 model = object->LocalToWorld();
+            if (renderer->displayOffset != glm::vec3(0.0f) || renderer->displayScale != 1.0f) {
+                model = glm::translate(glm::mat4(1.0f), renderer->displayOffset) * model
+                    * glm::scale(glm::mat4(1.0f), glm::vec3(renderer->displayScale));
+            }
             glm::vec3 center
                 = glm::vec3(model * glm::vec4((mesh->bounds.min + mesh->bounds.max) * 0.5f, 1.0f));
             DrawItem item { mesh, &renderer->material, model, renderer->drawOrder,
@@ -311,7 +316,7 @@ void Renderer::DrawItems(const std::vector<DrawItem>& items, bool translucent) {
 
 void Renderer::DrawDebugLines(const engine::Engine& engine, const glm::mat4& viewProj) {
     const auto& lines = engine.debugLines();
-    if (lines.empty()) return;
+    if (lines.empty() || !engine.debugLinesShown()) return;
     lineVertices_.clear();
     for (const auto& l : lines) {
         lineVertices_.push_back({ l.from, l.color });

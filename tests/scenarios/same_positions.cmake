@@ -1,0 +1,33 @@
+# Runs a scenario twice, with the pieces' motion on and with --set motion=off, and fails unless
+# both print the same "fen:" lines in the same order, the run with motion had pieces in flight
+# and the run without had none.
+#   cmake -DCLI=chess3d-cli -DSCRIPT=file.scenario -P same_positions.cmake
+foreach(mode on off)
+  execute_process(COMMAND ${CLI} --set motion=${mode} run ${SCRIPT}
+    OUTPUT_VARIABLE out_${mode} RESULT_VARIABLE code)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "the run with motion=${mode} failed (${code}):\n${out_${mode}}")
+  endif()
+  string(REGEX MATCHALL "fen: [^\n]*" fens_${mode} "${out_${mode}}")
+endforeach()
+list(LENGTH fens_on count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "the script printed no positions")
+endif()
+if(NOT fens_on STREQUAL fens_off)
+  foreach(i RANGE 0 ${count})
+    list(GET fens_on ${i} a)
+    list(GET fens_off ${i} b)
+    if(NOT a STREQUAL b)
+      message(FATAL_ERROR "position ${i} differs:\n  with motion:    ${a}\n  without motion: ${b}")
+    endif()
+  endforeach()
+  message(FATAL_ERROR "the runs printed different numbers of positions")
+endif()
+if(NOT out_on MATCHES "motion: [0-9]+ in flight")
+  message(FATAL_ERROR "with motion on, nothing was ever in flight")
+endif()
+if(out_off MATCHES "in flight")
+  message(FATAL_ERROR "with motion off, a piece was in flight")
+endif()
+message(STATUS "${count} positions alike")
