@@ -1,10 +1,16 @@
 // chess3d in the browser: the window host on the page's canvas (emscripten's GLFW over WebGL 2),
 // stepped by the browser's main loop instead of a while loop, one GlfwHost::Step per animation
-// frame. Log records go to the browser console; the key-value store lives in emscripten's
-// in-memory file system, so it lasts as long as the page.
+// frame. Log records go to the browser console. The page (web/index.html) keeps the home folder,
+// with the key-value store, the saved game and the analytics queue, in browser storage, loaded
+// before main and copied back after every batch of writes. A quit closes the game as on the
+// desktop (the engine goes, its store saved), then the page shows a card to play again. A setting
+// of the address that is not understood is named in a notice over the game, which runs without
+// it; a window that cannot open or a render error shows a card in place of a black page.
 #include "platform/ads_sdk/AdNetwork.h"
 #include "platform/analytics_sdk/DeviceSdk.h"
 #include "platform/engine/Camera.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/KeyValueStore.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Settings.h"
@@ -55,6 +61,7 @@ struct Page {
     GLFWwindow* window = nullptr;
     int frames = 0;
     double stepMsSum = 0.0;
+    bool guardingBack = false;
 };
 
 Page& ThePage() {
@@ -68,6 +75,18 @@ double DevicePixelsPerCss(const Page& page) {
     emscripten_get_element_css_size(CANVAS, &cssWidth, &cssHeight);
     const glm::ivec2 size = page.host->framebufferSize();
     return cssWidth > 0.0 ? size.x / cssWidth : 1.0;
+}
+
+// Ends the game for good: no more frames, the analytics queue written, then the engine (which
+// saves the store) and the window.
+void Stop(Page& page, const char* line) {
+    engine::log::Info(Channel::Engine, line);
+    emscripten_cancel_main_loop();
+    analytics_sdk::DeviceSdk::Instance().Shutdown();
+    page.host.reset();
+    page.window = nullptr;
+    engine::log::FlushSinks();
+    EM_ASM({ chess3dPage.stopped = true; });
 }
 
 // One animation frame: follow the canvas's size, then the same Step the desktop loop runs.
@@ -98,12 +117,37 @@ void Frame(void* arg) {
         engine::log::Info(Channel::Engine, line);
         page.stepMsSum = 0.0;
     }
-    if (page.host->renderError() || page.host->engine().quitRequested()) {
-        engine::log::Info(Channel::Engine, "web: stopped");
-        analytics_sdk::DeviceSdk::Instance().Shutdown();
-        emscripten_cancel_main_loop();
-        engine::log::FlushSinks();
+    // Back leaves the page, except on the board, where it does what Escape does.
+    const bool onBoard = page.host->engine().activeSceneName() == "Board";
+    if (onBoard != page.guardingBack) {
+        page.guardingBack = onBoard;
+        EM_ASM({ chess3dPage.guardBack(!!$0); }, onBoard);
     }
+    if (page.host->renderError()) {
+        const std::string reason = *page.host->renderError();
+        Stop(page, "web: stopped");
+        EM_ASM({ chess3dPage.failed("chess3d stopped", UTF8ToString($0)); }, reason.c_str());
+    } else if (page.host->engine().quitRequested()) {
+        Stop(page, "web: closing");
+        EM_ASM({ chess3dPage.closed(); });
+    }
+}
+
+// A short word over the running game.
+void Notice(const std::string& text) {
+    EM_ASM({ chess3dPage.notice(UTF8ToString($0)); }, text.c_str());
+}
+
+// A setting of the address that is not used: logged and named on the page.
+void SettingNotUsed(const std::string& problem) {
+    engine::log::Error(Channel::Engine, "chess3d: " + problem);
+    // Without the "random: " of the part that found it.
+    std::string text = problem;
+    if (const size_t colon = text.find(": "); colon != std::string::npos
+        && std::all_of(text.begin(), text.begin() + static_cast<long>(colon),
+            [](char c) { return c >= 'a' && c <= 'z'; }))
+        text.erase(0, colon + 2);
+    Notice("Setting not used: " + text);
 }
 
 } // namespace
@@ -112,6 +156,8 @@ void Frame(void* arg) {
 //   "frame"        {"frames":N,"scene":"Board"}
 //   "ui NAME"      the screen rectangle of the UI element on the object NAME, and whether it shows
 //   "square X Y"   where the centre of square (X, Y) is drawn
+//   "store KEY"    {"value":N,"saved":B}: the integer KEY of the key-value store (null when it has
+//                  none), and whether the store has no unsaved change
 // null when the thing asked for is not there. The text lives until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* chess3d_probe(const char* query) {
     static std::string answer;
@@ -145,6 +191,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* chess3d_probe(const char* query) {
                         : std::nullopt;
         if (!p) return answer.c_str();
         out << "{\"x\":" << p->x / css << ",\"y\":" << p->y / css << "}";
+    } else if (what == "store") {
+        std::string key;
+        in >> key;
+        const auto& store = engine::KeyValueStore::Default();
+        out << "{\"value\":";
+        if (store.HasKey(key))
+            out << store.GetInt(key);
+        else
+            out << "null";
+        out << ",\"saved\":" << (store.dirty() ? "false" : "true") << "}";
     } else {
         return answer.c_str();
     }
@@ -152,24 +208,35 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* chess3d_probe(const char* query) {
     return answer.c_str();
 }
 
+// The phone's back gesture on the board: the key the pause menu answers to.
+extern "C" EMSCRIPTEN_KEEPALIVE void chess3d_back() {
+    if (Page& page = ThePage(); page.host)
+        page.host->engine().input().QueueKey(engine::keys::Escape);
+}
+
+// The page is being hidden (another app, a closed tab): no more frames may come, so what there is
+// gets written now (the page then copies it to browser storage).
+extern "C" EMSCRIPTEN_KEEPALIVE void chess3d_hidden() {
+    if (!ThePage().host) return;
+    engine::KeyValueStore::SaveDefaultIfOpen();
+    analytics_sdk::DeviceSdk::Instance().Flush();
+}
+
+// The browser took the WebGL context away; the page shows a card with a reload button.
+extern "C" EMSCRIPTEN_KEEPALIVE void chess3d_context_lost() {
+    if (Page& page = ThePage(); page.host) Stop(page, "web: stopped, the WebGL context is lost");
+}
+
 int main(int argc, char** argv) {
     RouteLogToConsole();
     auto& settings = engine::Settings::Global();
     auto cmd = engine::ParseCommandLine(argc, argv, settings);
-    if (cmd.error) {
-        engine::log::Error(Channel::Engine, "chess3d: " + *cmd.error);
-        return 2;
-    }
+    if (cmd.error) SettingNotUsed(*cmd.error);
     settings.LoadUserFile();
     engine::log::ConfigureFromEnvironment();
-    if (auto err = engine::random::SeedFromSettings()) {
-        engine::log::Error(Channel::Engine, "chess3d: " + *err);
-        return 2;
-    }
-    if (auto err = ads_sdk::ConfigureFromSettings()) {
-        engine::log::Error(Channel::Engine, "chess3d: " + *err);
-        return 2;
-    }
+    // The messages name the setting and its value; the game goes on without it.
+    if (auto err = engine::random::SeedFromSettings()) SettingNotUsed(*err);
+    if (auto err = ads_sdk::ConfigureFromSettings()) SettingNotUsed(*err);
 
     host::WindowOptions options;
     options.size = CanvasPixels();
@@ -177,6 +244,8 @@ int main(int argc, char** argv) {
     auto opened = host::GlfwHost::Open(options);
     if (auto* e = std::get_if<host::WindowError>(&opened)) {
         if (!e->logged) engine::log::Error(Channel::Engine, "chess3d: " + e->message);
+        EM_ASM({ chess3dPage.failed("chess3d cannot draw here", UTF8ToString($0)); },
+            e->message.c_str());
         return 2;
     }
     // The page outlives main: the browser calls Frame until the game stops.
@@ -185,13 +254,8 @@ int main(int argc, char** argv) {
     page.window = glfwGetCurrentContext();
     page.host->engine().SetBuildOrder(scenes::GameBuildOrder());
     // Analytics: diagnostics at the end of every frame; the queue is written when the page is
-    // hidden (a phone's browser may be closed from there without notice).
+    // hidden (chess3d_hidden).
     analytics_sdk::DeviceSdk::Instance().PumpEveryFrame(page.host->engine());
-    emscripten_set_visibilitychange_callback(
-        nullptr, false, [](int, const EmscriptenVisibilityChangeEvent* e, void*) -> EM_BOOL {
-            if (e->hidden) analytics_sdk::DeviceSdk::Instance().Flush();
-            return false;
-        });
     page.host->engine().LoadScene(0);
     emscripten_set_main_loop_arg(Frame, &page, 0, false);
     return 0;

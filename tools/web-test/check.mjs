@@ -1,7 +1,11 @@
 // The browser build's check: serves build/web/site on 127.0.0.1 (an ephemeral port), opens it
 // in headless Chromium as a touch phone (390x844 CSS pixels, device scale factor 3) and plays as
 // a player would: taps Start and Play where they are drawn, plays e2-e4 by tapping the squares
-// where they are drawn and waits for black's answer. Each step is checked on the canvas's pixels
+// where they are drawn and waits for black's answer; pauses and resumes by touch and by the back
+// gesture; reloads and finds the store and the unfinished game kept; turns the phone to landscape
+// and taps a square there; quits and sees the closed card, whose tap starts the game again. A
+// second page shows that a bad setting in the address is named over a working game and that a
+// lost WebGL context ends in a card, not a black page. Each step is checked on the canvas's pixels
 // and on the console. Where things are drawn comes from the game itself (chess3d_probe), so the
 // taps follow the layout; the pixels then show that what was tapped is really there.
 // Screenshots are kept in build/web/check/ for a person to look at. Reports the time to the
@@ -23,8 +27,10 @@ const DEVICE_SCALE = 3;
 const TIMEOUT_MS = 120_000;
 
 let failures = 0;
+const started = Date.now();
 function check(ok, what, detail = '') {
-  console.log(`web-test: ${ok ? 'ok' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
+  const at = ((Date.now() - started) / 1000).toFixed(1);
+  console.log(`web-test: ${ok ? 'ok' : 'FAIL'} [${at} s] ${what}${detail ? ': ' + detail : ''}`);
   if (!ok) failures += 1;
   return ok;
 }
@@ -189,47 +195,199 @@ async function playFirstMove(game) {
   check(!game.linesSince(mark).some((l) => /error/i.test(l)), 'no error on the console during the move');
 }
 
+// The page's own card over the game (closed, or an error): its id and texts, when it shows.
+function pageCard(game) {
+  return game.page.evaluate(() => {
+    const card = document.getElementById('card');
+    if (!card || card.hidden) return null;
+    return { id: card.dataset.card, title: card.querySelector('h1').textContent,
+             text: card.querySelector('p').textContent };
+  });
+}
+
+// Resolves once the store has no unsaved change and the page has copied every write to browser
+// storage, as happens within a second of play.
+async function storeKept(game, key) {
+  const deadline = Date.now() + TIMEOUT_MS;
+  for (;;) {
+    const store = await game.probe(`store ${key}`);
+    if (store?.saved) break;
+    if (Date.now() > deadline) throw new Error('the store was never saved');
+    await new Promise((ok) => setTimeout(ok, 100));
+  }
+  await game.page.evaluate(() => chess3dPage.whenKept());
+  return game.probe(`store ${key}`);
+}
+
+// The pause card is up (or not): its Resume button is drawn blue, or the board shows there.
+async function expectPaused(game, paused, how) {
+  await game.frames();
+  const rect = await game.ui('ResumeButton');
+  const shot = await game.screenshot(paused ? `paused-${how}` : `resumed-${how}`);
+  const found = await game.colours(shot, besideLabel(rect));
+  const blue = found.every(isBlueButton);
+  check(rect.visible === paused && blue === paused,
+        `${how} ${paused ? 'pauses the game' : 'resumes the game'}`, rgb(found));
+}
+
+// The sizes a thumb needs, at the phone's size: the near row of squares at least 44 CSS pixels
+// wide and the far row at least 34, and the card buttons at least 48 tall.
+async function expectThumbSizes(game, what) {
+  const width = async (y) => Math.abs((await game.square(7, y)).x - (await game.square(0, y)).x);
+  const near = (await width(7)) / 7, far = (await width(0)) / 7;
+  check(near >= 44 && far >= 34, `${what}: squares wide enough for a thumb`,
+        `near ${near.toFixed(1)} px, far ${far.toFixed(1)} px`);
+}
+
+async function expectButtonHeight(game, names) {
+  for (const name of names) {
+    const rect = await game.ui(name);
+    check(rect.h >= 48, `${name} is at least 48 CSS px tall`, `${rect.h.toFixed(1)} px`);
+  }
+}
+
+async function tapSquareAndSeeSelection(game, x, y, what) {
+  const square = await game.square(x, y);
+  const corner = await game.square(x + 0.4, y + 0.4);
+  await game.tap(square);
+  await game.frames();
+  const shot = await game.screenshot(what);
+  const tile = await game.colours(shot, [[corner.x, corner.y]]);
+  check(tile.every(isYellowTile), `${what}: a tap on square ${x},${y} selects its piece`, rgb(tile));
+}
+
+const LAUNCH_ARGS = ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+                     '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+
+// The phone: a whole visit, a reload, landscape, and quitting.
+async function playAsPhone(browser, url, figures) {
+  const context = await browser.newContext({ viewport: PHONE, deviceScaleFactor: DEVICE_SCALE,
+                                             hasTouch: true, isMobile: true });
+  const game = new Game(await context.newPage());
+  game.scale = DEVICE_SCALE;
+
+  await game.page.goto(url);
+  await game.waitForLine('Loading scene 0 Welcome');
+  await game.frames(2);
+  figures.firstFrame = await game.page.evaluate(() => window.chess3dFirstFrameMs ?? null);
+  let shot = await game.screenshot('welcome');
+  await expectButton(game, shot, 'StartButton', isBlueButton);
+
+  let mark = await tapButton(game, 'StartButton', 'Loading scene 1 MainMenu');
+  await game.frames();
+  shot = await game.screenshot('main-menu');
+  await expectButton(game, shot, 'PlayButton', isBlueButton);
+  await expectButton(game, shot, 'QuitButton', isRedButton);
+  check(!game.linesSince(mark).some((l) => l.includes('Loading scene 2')), 'one tap on Start loads one scene');
+
+  await tapButton(game, 'PlayButton', 'Loading scene 2 Board');
+  await game.frames();
+  await playFirstMove(game);
+
+  // Pausing by touch: the back gesture, then Resume on the card.
+  await game.page.evaluate(() => history.back());
+  await expectPaused(game, true, 'the back gesture');
+  await game.tap(centre(await game.ui('ResumeButton')));
+  await expectPaused(game, false, 'Resume');
+
+  // What the game keeps: "FirstTime" counted this board, and the unfinished game.
+  const kept = await storeKept(game, 'FirstTime');
+  check(kept?.value >= 1, 'the store counts the board in "FirstTime"', JSON.stringify(kept));
+  figures.firstVisitRequests = figures.served.length;
+  await game.page.reload();
+  await game.waitForLine('Loading scene 0 Welcome', { seen: false });
+  await game.frames(2);
+  const reloaded = await game.probe('store FirstTime');
+  check(reloaded?.value === kept?.value, 'after a reload "FirstTime" is kept',
+        `${JSON.stringify(reloaded)} (before: ${JSON.stringify(kept)})`);
+  await tapButton(game, 'StartButton', 'Loading scene 1 MainMenu');
+  await game.frames();
+  shot = await game.screenshot('main-menu-after-reload');
+  await expectButton(game, shot, 'ContinueButton', isBlueButton);
+  await tapButton(game, 'ContinueButton', 'Loading scene 2 Board');
+  await game.frames();
+
+  // Landscape: the same board, turned with the phone, answers a tap.
+  await game.page.setViewportSize({ width: PHONE.height, height: PHONE.width });
+  await game.frames(4);
+  await tapSquareAndSeeSelection(game, 4, 6, 'landscape');
+  await game.page.setViewportSize(PHONE);
+  await game.frames(4);
+
+  // Quitting from the pause card: the page says the game has closed; a tap starts it again.
+  await game.page.evaluate(() => history.back());
+  await expectPaused(game, true, 'the back gesture in the continued game');
+  mark = game.mark();
+  await tapButton(game, 'PauseQuitButton', 'web: closed');
+  const card = await pageCard(game);
+  check(card?.id === 'closed' && /chess3d has closed/.test(card.title), 'a quit shows the closed card',
+        JSON.stringify(card));
+  shot = await game.screenshot('closed');
+  const middle = await game.colours(shot, [[PHONE.width / 2, 40], [PHONE.width / 2, PHONE.height - 40]]);
+  check(middle.every(([r, g, b]) => r < 40 && g < 40 && b < 45), 'the closed card covers the page', rgb(middle));
+  check(game.linesSince(mark).some((l) => l.includes('web: kept')), 'the quit wrote its files to browser storage');
+  mark = game.mark();
+  await game.tap({ x: PHONE.width / 2, y: PHONE.height / 2 });
+  await game.waitForLine('Loading scene 0 Welcome', { seen: false });
+  check(true, 'a tap on the closed card starts the game again at the welcome screen');
+  await context.close();
+}
+
+// A bad setting in the address, then a lost WebGL context.
+async function badAddressAndLostContext(browser, url) {
+  const context = await browser.newContext({ viewport: PHONE, deviceScaleFactor: DEVICE_SCALE,
+                                             hasTouch: true, isMobile: true });
+  const game = new Game(await context.newPage());
+  game.scale = DEVICE_SCALE;
+  await game.page.goto(url + '?seed=abc');
+  await game.waitForLine('Loading scene 0 Welcome');
+  await game.frames(2);
+  const notice = await game.page.evaluate(() => {
+    const box = document.getElementById('notice');
+    return box && !box.hidden ? box.textContent : null;
+  });
+  check(/seed/.test(notice ?? ''), 'a bad setting in the address is named on the page', notice ?? 'no notice');
+  const shot = await game.screenshot('bad-setting');
+  await expectButton(game, shot, 'StartButton', isBlueButton);
+
+  await game.page.evaluate(() => {
+    Module.canvas.getContext('webgl2').getExtension('WEBGL_lose_context').loseContext();
+  });
+  await game.waitForLine('WebGL context was lost', { seen: false });
+  const card = await pageCard(game);
+  const reload = await game.page.evaluate(() => document.querySelector('#card button')?.textContent);
+  check(card?.id === 'error' && reload === 'Reload', 'a lost WebGL context shows a card with a reload button',
+        JSON.stringify(card));
+  await game.screenshot('context-lost');
+  await context.close();
+}
+
 async function main() {
   if (!existsSync(join(SITE, 'chess3d.wasm'))) return check(false, `a browser build in ${SITE} (make web)`);
   const executablePath = findOnPath('chromium');
   if (!executablePath) return check(false, 'chromium on PATH (scripts/install-deps)');
   mkdirSync(SHOTS, { recursive: true });
 
-  const served = new Map();
-  const server = await serve(SITE, 0, (path, bytes) => served.set(path, (served.get(path) ?? 0) + bytes));
+  const served = [];
+  const server = await serve(SITE, 0, (path, bytes) => served.push([path, bytes]));
   const url = `http://127.0.0.1:${server.address().port}/`;
-  const args = ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-                '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+  const args = [...LAUNCH_ARGS];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await chromium.launch({ executablePath, args, headless: true });
+  const figures = { served };
   try {
-    const context = await browser.newContext({ viewport: PHONE, deviceScaleFactor: DEVICE_SCALE,
-                                               hasTouch: true, isMobile: true });
-    const game = new Game(await context.newPage());
-    game.scale = DEVICE_SCALE;
+    await playAsPhone(browser, url, figures);
+    // The first visit's download: everything sent before the first reload.
+    const firstVisit = new Map();
+    for (const [path, bytes] of served.slice(0, figures.firstVisitRequests ?? served.length))
+      firstVisit.set(path, (firstVisit.get(path) ?? 0) + bytes);
+    figures.download = firstVisit;
+    await badAddressAndLostContext(browser, url);
 
-    await game.page.goto(url);
-    await game.waitForLine('Loading scene 0 Welcome');
-    await game.frames(2);
-    const firstFrame = await game.page.evaluate(() => window.chess3dFirstFrameMs ?? null);
-    const download = [...served.values()].reduce((a, b) => a + b, 0);
-    let shot = await game.screenshot('welcome');
-    await expectButton(game, shot, 'StartButton', isBlueButton);
-
-    let mark = await tapButton(game, 'StartButton', 'Loading scene 1 MainMenu');
-    await game.frames();
-    shot = await game.screenshot('main-menu');
-    await expectButton(game, shot, 'PlayButton', isBlueButton);
-    await expectButton(game, shot, 'QuitButton', isRedButton);
-    check(!game.linesSince(mark).some((l) => l.includes('Loading scene 2')), 'one tap on Start loads one scene');
-
-    await tapButton(game, 'PlayButton', 'Loading scene 2 Board');
-    await game.frames();
-    await playFirstMove(game);
-
-    console.log(`web-test: figure: first frame ${firstFrame === null ? '?' : firstFrame.toFixed(0) + ' ms'} after the page began loading`);
-    console.log(`web-test: figure: first download ${(download / 1024).toFixed(0)} KB as sent (gzip): ` +
-                [...served].map(([p, b]) => `${p} ${(b / 1024).toFixed(0)} KB`).join(', '));
+    const total = [...figures.download.values()].reduce((a, b) => a + b, 0);
+    console.log(`web-test: figure: first frame ${figures.firstFrame == null ? '?' : figures.firstFrame.toFixed(0) + ' ms'} after the page began loading`);
+    console.log(`web-test: figure: first download ${(total / 1024).toFixed(0)} KB as sent (gzip): ` +
+                [...figures.download].map(([p, b]) => `${p} ${(b / 1024).toFixed(0)} KB`).join(', '));
     console.log(`web-test: screenshots in ${SHOTS}`);
   } finally {
     await browser.close();
