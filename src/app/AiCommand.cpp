@@ -14,6 +14,7 @@
 #include "rules/Fen.h"
 #include "rules/Notation.h"
 #include "scenes/Scenes.h"
+#include "platform/engine/Printable.h"
 
 using ai::ChessAI;
 using board::BoardManager;
@@ -65,7 +66,7 @@ std::optional<AiArgs> ParseArgs(const std::vector<std::string>& args, std::ostre
         } else if (arg == "--stats") {
             parsed.stats = true;
         } else {
-            err << "chess3d-cli ai: unexpected argument '" << arg << "'\n";
+            err << "chess3d-cli ai: unexpected argument '" << engine::Printable(arg) << "'\n";
             return std::nullopt;
         }
     }

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "ai/Perft.h"
+#include "platform/engine/Printable.h"
 #include "rules/Notation.h"
 #include "rules/Position.h"
 #include "rules/San.h"
@@ -50,7 +51,8 @@ std::optional<ChessArgs> ParseArgs(const std::vector<std::string>& args, bool wa
         } else if (wantDepth && args[i] == "--depth" && i + 1 < args.size()) {
             parsed.depth = args[++i];
         } else {
-            err << "chess3d-cli " << command << ": unexpected argument '" << args[i] << "'\n";
+            err << "chess3d-cli " << command << ": unexpected argument '"
+                << engine::Printable(args[i]) << "'\n";
             return std::nullopt;
         }
     }
@@ -98,6 +100,10 @@ int RunMovesCommand(const std::vector<std::string>& args, std::ostream& out, std
     return 0;
 }
 
+// Depth 7 from the start position (3.2 billion leaves) takes a few minutes; every further ply
+// multiplies that by about thirty.
+constexpr int MAX_COMMAND_PERFT_DEPTH = 7;
+
 int RunPerftCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const std::optional<ChessArgs> parsed = ParseArgs(args, true, "perft", err);
     if (!parsed) return 2;
@@ -105,9 +111,9 @@ int RunPerftCommand(const std::vector<std::string>& args, std::ostream& out, std
     const std::string& text = *parsed->depth;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), depth);
     if (error != std::errc() || end != text.data() + text.size() || depth < 1
-        || depth > MaxPerftDepth()) {
-        err << "chess3d-cli perft: --depth takes a whole number from 1 to " << MaxPerftDepth()
-            << ", got '" << text << "'\n";
+        || depth > std::min(MAX_COMMAND_PERFT_DEPTH, MaxPerftDepth())) {
+        err << "chess3d-cli perft: --depth takes a whole number from 1 to "
+            << MAX_COMMAND_PERFT_DEPTH << " (deeper counts run for hours), got '" << text << "'\n";
         return 2;
     }
     const std::unique_ptr<Position> position = LoadPosition(parsed->fen, "perft", err);
@@ -139,7 +145,7 @@ int RunSanCommand(const std::vector<std::string>& args, std::ostream& out, std::
         } else if (haveFen && args[i].rfind("--", 0) != 0) {
             moves.push_back(args[i]);
         } else {
-            err << "chess3d-cli san: unexpected argument '" << args[i] << "'\n";
+            err << "chess3d-cli san: unexpected argument '" << engine::Printable(args[i]) << "'\n";
             return 2;
         }
     }

@@ -12,6 +12,7 @@
 #include "scenes/Scenes.h"
 
 #include "app/CliCommands.h"
+#include "platform/engine/Printable.h"
 
 #include <fstream>
 #include <iostream>
@@ -58,7 +59,8 @@ int RunScenario(const std::vector<std::string>& args) {
         } else if (script.empty()) {
             script = args[i];
         } else {
-            std::cerr << "chess3d-cli: unexpected argument '" << args[i] << "'\n";
+            std::cerr << "chess3d-cli: unexpected argument '" << engine::Printable(args[i])
+                      << "'\n";
             return 2;
         }
     }
@@ -68,7 +70,7 @@ int RunScenario(const std::vector<std::string>& args) {
     }
     auto text = ReadScript(script);
     if (!text) {
-        std::cerr << "chess3d-cli: cannot read '" << script << "'\n";
+        std::cerr << "chess3d-cli: cannot read '" << engine::Printable(script) << "'\n";
         return 2;
     }
     host::HeadlessHost headless(size);
@@ -90,10 +92,20 @@ int RunScenario(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
     auto cmd = engine::ParseCommandLine(argc, argv);
     if (cmd.error) {
-        std::cerr << "chess3d-cli: " << *cmd.error << '\n';
+        std::cerr << "chess3d-cli: " << engine::Printable(*cmd.error) << '\n';
         return 2;
     }
-    engine::log::ConfigureFromEnvironment();
+    {
+        // The command line keeps no log file: problems of settings.ini and of the log levels
+        // go to stderr, and bad levels stop the program.
+        engine::log::Capture startup;
+        engine::Settings::Global().LoadUserFile();
+        const bool levelsOk = engine::log::ConfigureFromEnvironment();
+        for (const auto& r : startup.records())
+            if (r.level == engine::log::Level::Error)
+                std::cerr << "chess3d-cli: " << r.text << '\n';
+        if (!levelsOk) return 2;
+    }
     if (auto err = engine::random::SeedFromSettings()) {
         std::cerr << "chess3d-cli: " << *err << '\n';
         return 2;
@@ -116,6 +128,6 @@ int main(int argc, char** argv) {
         std::cout << USAGE;
         return 0;
     }
-    std::cerr << "chess3d-cli: unknown command '" << command << "'\n" << USAGE;
+    std::cerr << "chess3d-cli: unknown command '" << engine::Printable(command) << "'\n" << USAGE;
     return 2;
 }

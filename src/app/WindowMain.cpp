@@ -12,6 +12,7 @@
 #include "scenes/Scenes.h"
 
 #include "app/CliCommands.h"
+#include "platform/engine/Printable.h"
 
 #include <GLFW/glfw3.h>
 
@@ -205,7 +206,7 @@ int main(int argc, char** argv) {
     auto& settings = engine::Settings::Global();
     auto cmd = engine::ParseCommandLine(argc, argv, settings);
     if (cmd.error) {
-        std::cerr << "chess3d: " << *cmd.error << '\n';
+        std::cerr << "chess3d: " << engine::Printable(*cmd.error) << '\n';
         return 2;
     }
     if (std::find_if(
@@ -216,22 +217,31 @@ int main(int argc, char** argv) {
     }
     Options options;
     if (auto e = ParseArguments(cmd.rest, options)) {
-        std::cerr << "chess3d: " << *e << '\n' << USAGE;
+        std::cerr << "chess3d: " << engine::Printable(*e) << '\n' << USAGE;
         return 2;
     }
     std::optional<std::string> script;
     if (options.scenario) {
         script = ReadFile(*options.scenario);
         if (!script) {
-            std::cerr << "chess3d: cannot read '" << *options.scenario << "'\n";
+            std::cerr << "chess3d: cannot read '" << engine::Printable(*options.scenario) << "'\n";
             return 2;
         }
     }
 
-    settings.LoadUserFile();
-    engine::log::ConfigureFromEnvironment();
-    // A script prints the log itself; otherwise the log goes to its file and errors to stderr.
+    // A script prints the log itself; otherwise the log goes to its file and errors to stderr,
+    // from before settings.ini is read so that its problems are told too.
     if (!options.scenario) engine::log::InitSinks();
+    {
+        std::optional<engine::log::Capture> startup;
+        if (options.scenario) startup.emplace();
+        settings.LoadUserFile();
+        const bool levelsOk = engine::log::ConfigureFromEnvironment();
+        if (startup)
+            for (const auto& r : startup->records())
+                if (r.level == engine::log::Level::Error) std::cerr << "chess3d: " << r.text << '\n';
+        if (!levelsOk) return 2;
+    }
     if (auto err = engine::random::SeedFromSettings()) {
         std::cerr << "chess3d: " << *err << '\n';
         return 2;

@@ -17,6 +17,7 @@
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 
 namespace board {
@@ -85,7 +86,8 @@ void BoardManager::Start() {
     // "FirstTime" counts board-scene starts, so the interstitial gate (which opens above 2)
     // stays shut for a player's first two games.
     auto& store = engine::KeyValueStore::Default();
-    store.SetInt(FIRST_TIME_KEY, store.GetInt(FIRST_TIME_KEY, 0) + 1);
+    const int started = store.GetInt(FIRST_TIME_KEY, 0);
+    if (started < std::numeric_limits<int>::max()) store.SetInt(FIRST_TIME_KEY, started + 1);
 }
 
 Chessman* BoardManager::SpawnChessman(int32_t index, glm::vec3 position) {
@@ -256,8 +258,8 @@ void BoardManager::MoveChessman(int32_t x, int32_t y) {
         if (engine::GameObject* object = s->gameObject()) object->SetPosition(SquareCentre(x, y));
         s->isMoved = true;
 
-        halfmoveClock = capture || pawnMove ? 0 : halfmoveClock + 1;
-        if (!isWhiteTurn) ++fullmoveNumber;
+        halfmoveClock = capture || pawnMove ? 0 : rules::NextCounter(halfmoveClock);
+        if (!isWhiteTurn) fullmoveNumber = rules::NextCounter(fullmoveNumber);
         isWhiteTurn = !isWhiteTurn;
     }
 

@@ -5,6 +5,7 @@
 
 #include "rules/BoardState.h"
 #include "rules/Notation.h"
+#include "platform/engine/Printable.h"
 
 namespace rules {
 
@@ -102,8 +103,9 @@ bool OnOwnStartSquare(PieceKind kind, bool white, int x, int y) {
     }
 }
 
+// The message quotes the text it refuses, whatever bytes that holds.
 FenError Error(std::string message) {
-    return FenError { std::move(message) };
+    return FenError { engine::Printable(message) };
 }
 
 const FenPiece* PieceOn(const FenPosition& position, int x, int y) {

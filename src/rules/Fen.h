@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -33,6 +34,12 @@ struct FenPosition {
     int halfmove = 0;
     int fullmove = 1;
 };
+
+// The next value of a move counter. The counters stop at the largest int, which the FEN reader
+// still reads back, instead of overflowing into numbers it refuses.
+constexpr int NextCounter(int counter) {
+    return counter < std::numeric_limits<int>::max() ? counter + 1 : counter;
+}
 
 // What is wrong with a FEN text, in words a user can act on ("rank 5 has 9 squares").
 struct FenError {

@@ -93,8 +93,8 @@ void Position::Play(int fromX, int fromY, int toX, int toY) {
         piece->isMoved = true;
     }
 
-    halfmove = pawn || capture ? 0 : halfmove + 1;
-    if (!white) ++fullmove;
+    halfmove = pawn || capture ? 0 : NextCounter(halfmove);
+    if (!white) fullmove = NextCounter(fullmove);
     whiteToMove = !white;
 }
 

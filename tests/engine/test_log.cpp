@@ -110,13 +110,13 @@ TEST_F(LogTest, ConfigureFromEnvironmentStartsFromTheDefaults) {
     ASSERT_TRUE(Configure("off"));
     {
         ScopedEnv spec("CHESS3D_LOG", "error,ui=info");
-        ConfigureFromEnvironment();
+        EXPECT_TRUE(ConfigureFromEnvironment());
         EXPECT_EQ(Thresholds(), "eeeeieee");
     }
     {
         ScopedEnv spec("CHESS3D_LOG", "info,rules=chatty");
         Capture capture;
-        ConfigureFromEnvironment();
+        EXPECT_FALSE(ConfigureFromEnvironment()) << "a program can refuse a bad spec";
         EXPECT_EQ(Thresholds(), "ioiiiiii");
         EXPECT_TRUE(capture.ContainsPart("\"rules=chatty\""));
     }
@@ -124,7 +124,7 @@ TEST_F(LogTest, ConfigureFromEnvironmentStartsFromTheDefaults) {
         // The command line outranks the environment.
         ScopedEnv spec("CHESS3D_LOG", "off");
         engine::Settings::Global().Set("log", "info");
-        ConfigureFromEnvironment();
+        EXPECT_TRUE(ConfigureFromEnvironment());
         EXPECT_EQ(Thresholds(), "iiiiiiii");
     }
 }

@@ -2,6 +2,7 @@
 // and the input commands reaching the game.
 #include "platform/engine/Camera.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Printable.h"
 #include "platform/engine/UI.h"
 #include "platform/host/Scenario.h"
 
@@ -39,9 +40,19 @@ TEST(Scenario, MalformedScriptsNameTheLine) {
         { "# comment\n\nframes\n", "line 3: frames takes 1 argument(s), got 0" },
         { "frames two\n", "line 1: 'two' is not a whole number" },
         { "press 10\n", "line 1: press takes 2 argument(s), got 1" },
-        { "seconds -1\n", "line 1: seconds takes a time of 0 or more" },
+        { "seconds -1\n", "line 1: seconds takes a time from 0 to 3600" },
         { "key hyperspace\n", "line 1: unknown key 'hyperspace'" },
         { "expect-log\n", "line 1: expect-log takes at least 1 argument(s), got 0" },
+        // Counts and times that would run for days, and values no screen coordinate can hold.
+        { "frames 9223372036854775807\n",
+            "line 1: frames takes a count from 0 to 216000 (an hour of game time)" },
+        { "seconds 1e9\n", "line 1: seconds takes a time from 0 to 3600" },
+        { "seconds 1e20\n", "line 1: seconds takes a time from 0 to 3600" },
+        { "press 1e300 300\n", "line 1: press takes coordinates between -1000000 and 1000000" },
+        { "tap-square 3 -1e40\n", "line 1: tap-square takes coordinates between -1000 and 1000" },
+        { "scene 4294967298\n", "line 1: scene takes a build index of 0 or more" },
+        // Bytes that would garble the terminal are shown, not echoed.
+        { "\xff\x01jump\n", "line 1: unknown command '\\xFF\\x01jump'" },
     };
     for (const auto& c : cases) {
         ScriptResult r = RunScript(c.script);
@@ -75,7 +86,9 @@ TEST(Scenario, ExpectationsFailWithExitOne) {
 TEST(Scenario, ExpectedTextsMayEndInALineBreak) {
     auto logger = [](engine::Engine& e) {
         struct Logger : engine::Component {
-            void Start() override { engine::log::Info(engine::log::Channel::Engine, "Pawn to (4, 3) 0\n"); }
+            void Start() override {
+                engine::log::Info(engine::log::Channel::Engine, "Pawn to (4, 3) 0\n");
+            }
         };
         e.CreateObject("l")->AddComponent<Logger>();
     };
@@ -131,6 +144,45 @@ TEST(Scenario, TapSquarePressesWhereTheSquareProjects) {
     glm::vec3 p = ray.origin + ray.direction * (-ray.origin.y / ray.direction.y);
     EXPECT_NEAR(p.x, 2.0f, 1e-3);
     EXPECT_NEAR(p.z, 5.0f, 1e-3);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Scenario, CommentsEndEveryLineButTheLogExpectations) {
+    std::vector<std::string> seen;
+    RegisterScenarioCommand(
+        "expect-words", 1, -1, [&seen](ScenarioContext&, const ScenarioLine& l) {
+            seen.push_back(l.rest);
+            return std::optional<std::string>();
+        });
+    auto logger = [](engine::Engine& e) {
+        struct Logger : engine::Component {
+            void Start() override { engine::log::Info(engine::log::Channel::Engine, "move #1"); }
+        };
+        e.CreateObject("l")->AddComponent<Logger>();
+    };
+    ScriptResult r
+        = RunScript("frames 1 # one\nexpect-words a b # why\nexpect-log move #1\n", logger);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(seen, std::vector<std::string> { "a b" });
+}
+
+TEST(Printable, ShowsWholeCharactersAndEscapesTheRest) {
+    const struct {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        { "plain e2e4", "plain e2e4" },
+        { "caf\xC3\xA9 \xE2\x99\x9E", "caf\xC3\xA9 \xE2\x99\x9E" }, // é and a knight stay
+        { std::string("a\0b", 3), "a\\x00b" }, { "tab\there\n", "tab\\x09here\\x0A" },
+        { "\x1B[31mred", "\\x1B[31mred" }, { "half \xC3", "half \\xC3" }, // a character cut short
+        { "\xC0\xAF", "\\xC0\\xAF" }, // an overlong form
+        { "\xED\xA0\x80", "\\xED\\xA0\\x80" }, // a surrogate
+        { "\xEF\xBB\xBFkey", "\\xEF\\xBB\\xBFkey" }, // the invisible byte-order mark
+    };
+    for (const auto& c : cases) EXPECT_EQ(engine::Printable(c.in), c.out) << c.out;
 }
 
 } // namespace

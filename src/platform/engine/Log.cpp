@@ -211,9 +211,10 @@ bool Configure(std::string_view spec) {
     return true;
 }
 
-void ConfigureFromEnvironment() {
+bool ConfigureFromEnvironment() {
     Install(DefaultThresholds());
-    if (auto spec = Settings::Global().Get("log"); spec && !spec->empty()) Configure(*spec);
+    if (auto spec = Settings::Global().Get("log"); spec && !spec->empty()) return Configure(*spec);
+    return true;
 }
 
 void InitSinks() {

@@ -40,9 +40,10 @@ bool Configure(std::string_view spec);
 
 // Restores the defaults (every channel at info, rules off), then applies CHESS3D_LOG if set.
 // (It reads the setting "log", which CHESS3D_LOG, settings.ini and --set log=... provide; a
-// malformed spec logs an error on the engine channel naming the bad part. CHESS3D_LOG alone is
-// also applied once, silently, when the program starts.)
-void ConfigureFromEnvironment();
+// malformed spec logs an error on the engine channel naming the bad part, keeps the defaults
+// and returns false, so a program can refuse to start. CHESS3D_LOG alone is also applied once,
+// silently, when the program starts.)
+bool ConfigureFromEnvironment();
 
 // Opens the rotating file sink (in $XDG_STATE_HOME/chess3d or ~/.local/state/chess3d) and the
 // stderr sink for errors. Programs call it once; tests need not.

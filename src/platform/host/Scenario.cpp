@@ -1,11 +1,13 @@
 #include "platform/host/Scenario.h"
 
 #include "platform/engine/Camera.h"
+#include "platform/engine/Printable.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/UI.h"
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <ostream>
 #include <sstream>
 
@@ -21,10 +23,18 @@ struct CommandSpec {
 // Built-in commands and their argument counts.
 const std::map<std::string, CommandSpec>& BuiltIns() {
     static const std::map<std::string, CommandSpec> specs = {
-        { "frames", { 1, 1 } },      { "seconds", { 1, 1 } },    { "press", { 2, 2 } },
-        { "tap-square", { 2, 2 } },  { "click", { 1, 1 } },      { "key", { 1, 1 } },
-        { "scene", { 1, 1 } },       { "seed", { 1, 1 } },       { "expect-log", { 1, -1 } },
-        { "expect-no-log", { 1, -1 } }, { "expect-log-prefix", { 1, -1 } }, { "show", { 1, 2 } },
+        { "frames", { 1, 1 } },
+        { "seconds", { 1, 1 } },
+        { "press", { 2, 2 } },
+        { "tap-square", { 2, 2 } },
+        { "click", { 1, 1 } },
+        { "key", { 1, 1 } },
+        { "scene", { 1, 1 } },
+        { "seed", { 1, 1 } },
+        { "expect-log", { 1, -1 } },
+        { "expect-no-log", { 1, -1 } },
+        { "expect-log-prefix", { 1, -1 } },
+        { "show", { 1, 2 } },
     };
     return specs;
 }
@@ -65,8 +75,10 @@ std::optional<double> ParseNumber(const std::string& s) {
 
 std::optional<int> KeyCode(const std::string& name) {
     static const std::map<std::string, int> names = {
-        { "escape", engine::keys::Escape }, { "enter", engine::keys::Enter },
-        { "return", engine::keys::Enter },  { "space", engine::keys::Space },
+        { "escape", engine::keys::Escape },
+        { "enter", engine::keys::Enter },
+        { "return", engine::keys::Enter },
+        { "space", engine::keys::Space },
     };
     if (auto it = names.find(name); it != names.end()) return it->second;
     if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') return name[0] - 'a' + 'A';
@@ -89,6 +101,13 @@ std::string Unescape(const std::string& text) {
     return out;
 }
 
+// Bounds that keep a script from running for days or pressing outside any screen (a value that
+// does not fit a float would be undefined to convert).
+constexpr long long MAX_SCRIPT_FRAMES = 216000;
+constexpr int MAX_SCRIPT_SECONDS = 3600;
+constexpr double MAX_PRESS_COORDINATE = 1000000.0;
+constexpr double MAX_SQUARE_COORDINATE = 1000.0;
+
 // Numeric arguments are checked at parse time so a typo is a malformed script, not a failure.
 std::optional<std::string> CheckArgs(const ScenarioLine& l) {
     auto needInt = [&](size_t i) -> std::optional<std::string> {
@@ -102,15 +121,27 @@ std::optional<std::string> CheckArgs(const ScenarioLine& l) {
     const std::string& c = l.command;
     if (c == "frames" || c == "scene" || c == "seed") {
         if (auto e = needInt(0)) return e;
-        if (c == "frames" && *ParseInt(l.args[0]) < 0) return "frames takes a count of 0 or more";
+        const long long n = *ParseInt(l.args[0]);
+        if (c == "frames" && (n < 0 || n > MAX_SCRIPT_FRAMES))
+            return "frames takes a count from 0 to " + std::to_string(MAX_SCRIPT_FRAMES)
+                + " (an hour of game time)";
+        if (c == "scene" && (n < 0 || n > std::numeric_limits<int>::max()))
+            return "scene takes a build index of 0 or more";
     }
     if (c == "seconds") {
         if (auto e = needNumber(0)) return e;
-        if (*ParseNumber(l.args[0]) < 0) return "seconds takes a time of 0 or more";
+        const double t = *ParseNumber(l.args[0]);
+        if (t < 0 || t > MAX_SCRIPT_SECONDS)
+            return "seconds takes a time from 0 to " + std::to_string(MAX_SCRIPT_SECONDS);
     }
     if (c == "press" || c == "tap-square") {
-        for (size_t i = 0; i < 2; ++i)
+        const double limit = c == "press" ? MAX_PRESS_COORDINATE : MAX_SQUARE_COORDINATE;
+        for (size_t i = 0; i < 2; ++i) {
             if (auto e = needNumber(i)) return e;
+            if (std::abs(*ParseNumber(l.args[i])) > limit)
+                return c + " takes coordinates between -" + std::to_string(static_cast<int>(limit))
+                    + " and " + std::to_string(static_cast<int>(limit));
+        }
     }
     if (c == "key" && !KeyCode(l.args[0])) return "unknown key '" + l.args[0] + "'";
     return std::nullopt;
@@ -118,11 +149,14 @@ std::optional<std::string> CheckArgs(const ScenarioLine& l) {
 
 } // namespace
 
-void RegisterScenarioCommand(const std::string& name, int minArgs, int maxArgs, ScenarioCommand cmd) {
+void RegisterScenarioCommand(
+    const std::string& name, int minArgs, int maxArgs, ScenarioCommand cmd) {
     Extensions()[name] = Extension { minArgs, maxArgs, std::move(cmd) };
 }
 
-void RegisterShowTopic(const std::string& name, ShowTopic topic) { ShowTopics()[name] = std::move(topic); }
+void RegisterShowTopic(const std::string& name, ShowTopic topic) {
+    ShowTopics()[name] = std::move(topic);
+}
 
 std::variant<std::vector<ScenarioLine>, ScenarioError> ParseScenario(const std::string& text) {
     std::vector<ScenarioLine> lines;
@@ -132,7 +166,8 @@ std::variant<std::vector<ScenarioLine>, ScenarioError> ParseScenario(const std::
     while (std::getline(in, raw)) {
         ++number;
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-        // A '#' starts a comment, except inside the free text of expect-log lines.
+        // A '#' starts a comment, except inside the free text of the log expectations (a log
+        // line may hold one).
         std::string body = raw;
         size_t first = body.find_first_not_of(" \t");
         if (first == std::string::npos || body[first] == '#') continue;
@@ -141,9 +176,11 @@ std::variant<std::vector<ScenarioLine>, ScenarioError> ParseScenario(const std::
         std::string rest = command.size() < body.size() ? body.substr(command.size()) : "";
         size_t restStart = rest.find_first_not_of(" \t");
         rest = restStart == std::string::npos ? "" : rest.substr(restStart);
-        bool freeText = command.rfind("expect-", 0) == 0;
+        const bool freeText = command == "expect-log" || command == "expect-no-log"
+            || command == "expect-log-prefix";
         if (!freeText) {
-            if (size_t hash = rest.find('#'); hash != std::string::npos) rest = rest.substr(0, hash);
+            if (size_t hash = rest.find('#'); hash != std::string::npos)
+                rest = rest.substr(0, hash);
         }
         while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
 
@@ -165,8 +202,9 @@ std::variant<std::vector<ScenarioLine>, ScenarioError> ParseScenario(const std::
         if (n < minArgs || (maxArgs >= 0 && n > maxArgs)) {
             std::string want = minArgs == maxArgs ? std::to_string(minArgs)
                 : maxArgs < 0                     ? "at least " + std::to_string(minArgs)
-                                                  : std::to_string(minArgs) + " to " + std::to_string(maxArgs);
-            return ScenarioError { number, command + " takes " + want + " argument(s), got " + std::to_string(n) };
+                              : std::to_string(minArgs) + " to " + std::to_string(maxArgs);
+            return ScenarioError { number,
+                command + " takes " + want + " argument(s), got " + std::to_string(n) };
         }
         if (auto e = CheckArgs(line)) return ScenarioError { number, *e };
         lines.push_back(std::move(line));
@@ -175,7 +213,10 @@ std::variant<std::vector<ScenarioLine>, ScenarioError> ParseScenario(const std::
 }
 
 ScenarioRunner::ScenarioRunner(FrameTarget& target, std::ostream& out, std::ostream& err)
-    : target_(target), out_(out), err_(err) { }
+    : target_(target)
+    , out_(out)
+    , err_(err) {
+}
 
 void ScenarioRunner::FlushLog() {
     auto& records = capture_.records();
@@ -194,7 +235,7 @@ void ScenarioRunner::Frame() {
 int ScenarioRunner::Run(const std::string& text) {
     auto parsed = ParseScenario(text);
     if (auto* e = std::get_if<ScenarioError>(&parsed)) {
-        err_ << "line " << e->line << ": " << e->message << '\n';
+        err_ << "line " << e->line << ": " << engine::Printable(e->message) << '\n';
         return 2;
     }
     FlushLog();
@@ -202,7 +243,7 @@ int ScenarioRunner::Run(const std::string& text) {
         auto failure = Execute(line);
         FlushLog();
         if (failure) {
-            err_ << "line " << line.number << ": " << *failure << '\n';
+            err_ << "line " << line.number << ": " << engine::Printable(*failure) << '\n';
             return 1;
         }
     }
@@ -224,14 +265,16 @@ std::optional<std::string> ScenarioRunner::Execute(const ScenarioLine& l) {
         long long n = std::llround(*ParseNumber(l.args[0]) / HeadlessHost::FRAME_DELTA);
         for (long long i = 0; i < n; ++i) Frame();
     } else if (c == "press") {
-        pressAt({ static_cast<float>(*ParseNumber(l.args[0])), static_cast<float>(*ParseNumber(l.args[1])) });
+        pressAt({ static_cast<float>(*ParseNumber(l.args[0])),
+            static_cast<float>(*ParseNumber(l.args[1])) });
     } else if (c == "tap-square") {
         engine::Camera* cam = eng.MainCamera();
         if (!cam) return "tap-square: the active scene has no camera";
         glm::vec3 world(static_cast<float>(*ParseNumber(l.args[0])), 0.0f,
-                        static_cast<float>(*ParseNumber(l.args[1])));
+            static_cast<float>(*ParseNumber(l.args[1])));
         auto p = cam->WorldToScreenPoint(world, eng.screenSize());
-        if (!p) return "tap-square: square " + l.args[0] + "," + l.args[1] + " is behind the camera";
+        if (!p)
+            return "tap-square: square " + l.args[0] + "," + l.args[1] + " is behind the camera";
         pressAt(*p);
     } else if (c == "click") {
         for (auto* b : eng.FindAll<engine::UIButton>()) {
