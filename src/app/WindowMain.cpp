@@ -122,7 +122,10 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
 std::optional<std::string> ApplyRenderSettings(
     const engine::Settings& settings, host::WindowOptions& window) {
     if (auto font = settings.Get("font")) window.renderer.regularFont = *font;
-    if (auto bold = settings.Get("bold_font")) window.renderer.boldFont = *bold;
+    if (auto bold = settings.Get("bold_font")) {
+        window.renderer.boldFont = *bold;
+        window.renderer.boldFontRequired = true;
+    }
     struct Entry {
         const char* key;
         int* target;

@@ -196,6 +196,40 @@ TEST_F(StoreTest, UnusablePathsAreErrorsNotCrashes) {
     EXPECT_EQ(ReadFile(dir / "plain"), "x");
 }
 
+TEST_F(StoreTest, AFailingSaveIsToldOnceAndItsRecoveryToo) {
+    WriteFile(dir / "plain", "x");
+    std::filesystem::path blocked = dir / "plain" / "prefs.txt";
+    Capture capture;
+    KeyValueStore store(blocked);
+    store.SetInt("FirstTime", 1);
+    for (int retry = 0; retry < 3; ++retry) EXPECT_FALSE(store.Save());
+    EXPECT_EQ(capture.records().size(), 1u) << "the same error at every retry is told once";
+    std::filesystem::remove(dir / "plain");
+    EXPECT_TRUE(store.Save());
+    ASSERT_EQ(capture.records().size(), 2u);
+    EXPECT_EQ(capture.records()[1].text, "key-value store: saved " + blocked.string() + " again");
+    EXPECT_EQ(KeyValueStore(blocked).GetInt("FirstTime"), 1);
+}
+
+TEST_F(StoreTest, SavesCutShortByAKillAreClearedAtTheNextLoad) {
+    WriteFile(file, "chess3d-store 1\ni FirstTime 4\n");
+    for (const char* left : { "prefs.txt.tmp-a1B2c3", "prefs.txt.tmp-ZZZZZZ" })
+        WriteFile(dir / left, "chess3d-st");
+    // Not the store's own leftovers: another file's, another pattern, a folder.
+    for (const char* other : { "other.txt.tmp-a1B2c3", "prefs.txt.tmp-notmine", "prefs.txt.tmp" })
+        WriteFile(dir / other, "y");
+    std::filesystem::create_directory(dir / "prefs.txt.tmp-folder");
+    Capture capture;
+    KeyValueStore store(file);
+    EXPECT_EQ(store.GetInt("FirstTime"), 4);
+    EXPECT_EQ(Listing(dir.path()),
+        (std::vector<std::string> { "other.txt.tmp-a1B2c3", "prefs.txt", "prefs.txt.tmp",
+            "prefs.txt.tmp-folder", "prefs.txt.tmp-notmine" }));
+    ASSERT_EQ(capture.records().size(), 1u);
+    EXPECT_EQ(capture.records()[0].text,
+        "key-value store: removed 2 unfinished saves of " + file.string());
+}
+
 TEST_F(StoreTest, DefaultStoreFollowsItsPathAndTheDataDirSetting) {
     KeyValueStore::SetDefaultPath(dir / "first.txt");
     KeyValueStore& store = KeyValueStore::Default();

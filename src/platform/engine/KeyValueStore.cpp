@@ -234,6 +234,7 @@ void KeyValueStore::Load() {
     dirty_ = false;
     keepOldFile_ = false;
     if (file_.empty()) return; // kept in memory only
+    RemoveUnfinishedSaves();
 
     std::error_code ec;
     const auto status = std::filesystem::status(file_, ec);
@@ -312,6 +313,36 @@ void KeyValueStore::Load() {
     values_ = std::move(loaded);
 }
 
+// A save writes "<name>.tmp-XXXXXX" and renames it over the file; a process killed in between
+// leaves the temporary behind. The file itself is whole either way, so the leftovers go.
+void KeyValueStore::RemoveUnfinishedSaves() {
+    const std::string prefix = file_.filename().string() + ".tmp-";
+    const auto folder
+        = file_.parent_path().empty() ? std::filesystem::path(".") : file_.parent_path();
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec), end;
+    int removed = 0;
+    for (; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError)) continue;
+        std::error_code removeError;
+        if (std::filesystem::remove(it->path(), removeError)) ++removed;
+    }
+    if (removed > 0)
+        log::Info(log::Channel::Engine,
+            "key-value store: removed " + std::to_string(removed) + " unfinished save"
+                + (removed > 1 ? "s" : "") + " of " + file_.string());
+}
+
+void KeyValueStore::ReportSaveError(const std::string& text) {
+    if (text == lastSaveError_) return;
+    lastSaveError_ = text;
+    LogError(text);
+}
+
 void KeyValueStore::SetAside(const std::string& problem) {
     values_.clear();
     dirty_ = false;
@@ -369,14 +400,14 @@ bool KeyValueStore::Save() {
     }
     const std::string target = file_.string();
     if (keepOldFile_) {
-        LogError("not saving over " + target + ", which could not be read or moved aside");
+        ReportSaveError("not saving over " + target + ", which could not be read or moved aside");
         return false;
     }
     std::error_code ec;
     const auto folder = file_.parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder, ec);
     if (ec) {
-        LogError("cannot create " + folder.string() + ": " + ec.message());
+        ReportSaveError("cannot create " + folder.string() + ": " + ec.message());
         return false;
     }
 
@@ -385,7 +416,7 @@ bool KeyValueStore::Save() {
     temp.push_back('\0');
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
-        LogError("cannot write " + target + ": " + std::strerror(errno));
+        ReportSaveError("cannot write " + target + ": " + std::strerror(errno));
         return false;
     }
     const std::string bytes = Serialize();
@@ -401,7 +432,7 @@ bool KeyValueStore::Save() {
     }
     if (!ok) {
         ::unlink(temp.data());
-        LogError("cannot write " + target + ": " + std::strerror(savedErrno));
+        ReportSaveError("cannot write " + target + ": " + std::strerror(savedErrno));
         return false;
     }
     // Makes the rename itself durable; a folder that cannot be synced loses nothing written.
@@ -411,6 +442,10 @@ bool KeyValueStore::Save() {
         ::close(dirFd);
     }
     dirty_ = false;
+    if (!lastSaveError_.empty()) {
+        lastSaveError_.clear();
+        log::Info(log::Channel::Engine, "key-value store: saved " + target + " again");
+    }
     return true;
 }
 

@@ -69,13 +69,16 @@ private:
     using Value = std::variant<int, std::string>;
 
     void Load();
+    void RemoveUnfinishedSaves();
     void MoveAside(const std::string& problem);
+    void ReportSaveError(const std::string& text);
     std::string Serialize() const;
 
     std::filesystem::path file_;
     std::map<std::string, Value, std::less<>> values_;
     bool dirty_ = false;
     bool keepOldFile_ = false; // an unreadable file that could not be moved aside
+    std::string lastSaveError_; // told once, not at every retry, until a save works again
 };
 
 } // namespace engine

@@ -236,15 +236,23 @@ int GlfwHost::Run() {
 // --- Screenshots ---
 
 std::optional<std::string> GlfwHost::WriteCapture(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec))
+        return "screenshot: " + file.string() + " is a folder, not a file name";
     render::Image image = renderer_->ReadPixels(framebuffer_);
     std::filesystem::path partial = file;
     partial += ".partial";
-    if (auto e = render::WritePng(partial, image)) return "screenshot: " + *e;
-    std::error_code ec;
+    if (auto e = render::WritePng(partial, image)) {
+        std::filesystem::remove(partial, ec);
+        return "screenshot: " + *e;
+    }
     std::filesystem::rename(partial, file, ec);
-    if (ec)
+    if (ec) {
+        const std::string reason = ec.message();
+        std::filesystem::remove(partial, ec);
         return "screenshot: cannot move " + partial.string() + " to " + file.string() + ": "
-            + ec.message();
+            + reason;
+    }
     engine::log::Info(Channel::Engine, "screenshot: wrote " + file.string());
     return std::nullopt;
 }

@@ -45,7 +45,7 @@ std::variant<std::unique_ptr<Renderer>, std::string> Renderer::Create(
     auto regular = Font::Load(options.regularFont);
     if (auto* e = std::get_if<std::string>(&regular)) return "UI font: " + *e;
     std::unique_ptr<Font> bold;
-    if (std::filesystem::exists(options.boldFont)) {
+    if (options.boldFontRequired || std::filesystem::exists(options.boldFont)) {
         auto loaded = Font::Load(options.boldFont);
         if (auto* e = std::get_if<std::string>(&loaded)) return "UI font: " + *e;
         bold = std::move(std::get<std::unique_ptr<Font>>(loaded));

@@ -31,6 +31,8 @@ struct RendererOptions {
     std::filesystem::path regularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     // Button labels; when this file is missing they use the regular font.
     std::filesystem::path boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    // A bold font the player named must load, as the regular one must.
+    bool boldFontRequired = false;
     // Side of the square shadow map in texels; 0 turns shadows off.
     int shadowMapSize = 2048;
 };
