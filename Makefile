@@ -4,7 +4,7 @@ RELEASE_DIR := build
 ASAN_DIR := build/asan
 CMAKE_FLAGS ?=
 
-.PHONY: play test build deps asan bench soak clean format web web-serve web-test
+.PHONY: play test build deps asan bench soak fuzz clean format web web-serve web-test
 
 deps:
 	@scripts/install-deps
@@ -33,6 +33,12 @@ test: deps build asan
 
 bench: deps build
 	@scripts/run-bench
+
+# The readers under libFuzzer (clang), FUZZ_SECONDS each; make test replays their seed corpus.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@scripts/install-deps --no-web --fuzz
+	JOBS=$(JOBS) scripts/run-fuzz $(FUZZ_SECONDS)
 
 # The browser build (WebAssembly + WebGL 2) in build/web; what a server publishes is in
 # build/web/site/ (page, script, wasm, data) and nothing else.
