@@ -7,6 +7,7 @@
 //   e2e_pixel_probe input DIR                  checks DIR/capture-1..4.png: pointer away, hovering
 //                                              the button, holding it down, released
 //   e2e_pixel_probe click BEFORE AFTER         checks that a click on the button took effect
+#include "AdsProbe.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/UI.h"
 #include "platform/host/Headless.h"
@@ -204,6 +205,7 @@ int Click(const std::filesystem::path& beforeFile, const std::filesystem::path& 
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (auto ads = AdsProbe(args)) return *ads;
     if (args.size() == 3 && args[0] == "where")
         return Where(std::atoi(args[1].c_str()), std::atoi(args[2].c_str()));
     if (args.size() == 2 && args[0] == "input") return Input(args[1]);

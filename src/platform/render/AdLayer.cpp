@@ -10,14 +10,7 @@ namespace render {
 
 namespace {
 
-constexpr glm::vec4 BANNER_FACE { 0.96f, 0.96f, 0.93f, 1.0f };
-constexpr glm::vec4 BANNER_EDGE { 0.55f, 0.56f, 0.6f, 1.0f };
-constexpr glm::vec4 BADGE { 0.98f, 0.73f, 0.05f, 1.0f };
-constexpr glm::vec4 INK { 0.12f, 0.13f, 0.16f, 1.0f };
-constexpr glm::vec4 PAGE { 0.04f, 0.22f, 0.3f, 1.0f };
-constexpr glm::vec4 CARD { 0.97f, 0.97f, 0.95f, 1.0f };
-constexpr glm::vec4 ACCENT { 0.1f, 0.55f, 0.68f, 1.0f };
-constexpr glm::vec4 WHITE { 1.0f, 1.0f, 1.0f, 1.0f };
+using namespace adpalette;
 
 engine::Rect Inset(const engine::Rect& r, float by) {
     return { r.min + by, r.max - by };
