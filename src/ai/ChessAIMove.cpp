@@ -28,9 +28,7 @@ void ChessAI::NPCMove() {
 
     Chessman* piece = board->Chessmans->At(chosen->fromX, chosen->fromY);
     assert(piece && !piece->isWhite && "the chosen square holds no black piece of the real board");
-    board->SelectedChessman = piece;
-    board->allowedMoves = piece->PossibleMoves();
-    board->MoveChessman(chosen->x, chosen->y);
+    board->PlayChessman(*piece, chosen->x, chosen->y);
 
     stopwatch.Stop();
     RecordResponseTime(stopwatch.ElapsedMilliseconds());

@@ -281,6 +281,19 @@ void BoardManager::MoveChessman(int32_t x, int32_t y) {
     if (move.noLegalMove) TellGameEnd(GameEnding::NoLegalMove);
 }
 
+bool BoardManager::PlayChessman(Chessman& piece, int32_t x, int32_t y) {
+    return PlayChessman(piece, piece.PossibleMoves(), x, y);
+}
+
+bool BoardManager::PlayChessman(
+    Chessman& piece, const rules::MoveGrid& moves, int32_t x, int32_t y) {
+    SelectedChessman = &piece;
+    allowedMoves = moves;
+    const bool allowed = moves.At(x, y);
+    MoveChessman(x, y);
+    return allowed;
+}
+
 bool BoardManager::IsConsistent() const {
     size_t occupied = 0;
     for (int x = 0; x < 8; ++x)

@@ -69,6 +69,12 @@ public:
     // promotion, the en passant target, castling), then in every case drops the selection, hides
     // the tiles, marks the king in check and runs the end-of-game test.
     void MoveChessman(int32_t x, int32_t y);
+    // Plays piece to (x, y) the way the computer plays its moves: piece becomes SelectedChessman,
+    // its move grid (moves, when the caller has just worked it out) allowedMoves, and
+    // MoveChessman(x, y) runs. Returns whether the grid allowed the target; when it did not,
+    // MoveChessman refused the move as it refuses any other target.
+    bool PlayChessman(rules::Chessman& piece, int32_t x, int32_t y);
+    bool PlayChessman(rules::Chessman& piece, const rules::MoveGrid& moves, int32_t x, int32_t y);
     // Clears the board after a finished game and sets up a fresh starting position.
     void EndGame();
     // Asks the platform to quit; bound to an interface button by the scene, called by no code.

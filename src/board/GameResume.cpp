@@ -90,9 +90,7 @@ std::optional<std::string> GameResume::Replay(BoardManager& board, const SavedGa
         const bool promotes = piece->kind == rules::PieceKind::Pawn && (to->y == 0 || to->y == 7);
         if (promotes != (uci.size() == 5))
             return where + (promotes ? " promotes without saying so" : " is no promotion");
-        board.SelectedChessman = piece;
-        board.allowedMoves = moves;
-        board.MoveChessman(to->x, to->y);
+        board.PlayChessman(*piece, moves, to->x, to->y);
     }
     if (endedInReplay_) return std::string("the saved game is over");
     const std::string fen = board.Fen();

@@ -1,12 +1,12 @@
 #pragma once
 // The board scene in a headless host, driven the way a player drives it: presses on squares go
 // through the board camera and the picking plane. Black moves the way the computer plays them
-// (selection, move grid, MoveChessman), so tests of white's half run without the opponent.
+// (PlayChessman), so tests of white's half run without the opponent.
 #include "ai/ChessAI.h"
-#include "platform/ads_sdk/AdNetwork.h"
 #include "board/BoardCommands.h"
 #include "board/BoardManager.h"
 #include "highlights/BoardHighlights.h"
+#include "platform/ads_sdk/AdNetwork.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/KeyValueStore.h"
 #include "platform/engine/Log.h"
@@ -94,10 +94,7 @@ protected:
     void PlayBlack(int fromX, int fromY, int toX, int toY) {
         rules::Chessman* piece = board->Chessmans->At(fromX, fromY);
         ASSERT_NE(piece, nullptr);
-        board->SelectedChessman = piece;
-        board->allowedMoves = piece->PossibleMoves();
-        ASSERT_TRUE(board->allowedMoves->At(toX, toY)) << "not a legal move for black";
-        board->MoveChessman(toX, toY);
+        ASSERT_TRUE(board->PlayChessman(*piece, toX, toY)) << "not a legal move for black";
     }
     void PlayWhite(int fromX, int fromY, int toX, int toY) {
         Tap(fromX, fromY);

@@ -136,6 +136,16 @@ TEST_F(BoardTest, RefusedTargetsOnlyDropTheSelection) {
         EXPECT_FALSE(board->SelectedChessman) << t.what;
         EXPECT_EQ(Tiles(), "check 3,7") << t.what << ": tiles hidden, the check tile back";
     }
+
+    // Played the computer's way, a refused target is refused alike and reported; an allowed one
+    // is played.
+    EXPECT_FALSE(board->PlayChessman(*At(3, 7), 3, 6));
+    EXPECT_EQ(board->Fen(), before);
+    EXPECT_TRUE(board->isWhiteTurn);
+    EXPECT_FALSE(board->SelectedChessman);
+    EXPECT_EQ(Tiles(), "check 3,7");
+    EXPECT_TRUE(board->PlayChessman(*At(3, 7), 2, 7));
+    EXPECT_EQ(board->Fen(), "4k3/4r3/8/8/8/8/3P4/R4K2 b - - 1 1");
 }
 
 TEST_F(BoardTest, CapturesRemoveTheVictimEverywhere) {

@@ -42,16 +42,13 @@ protected:
 
     void Load(const char* fen) { ASSERT_EQ(Manager().LoadFen(fen), std::nullopt) << fen; }
 
-    // A human move: select the piece, take its move grid, execute.
+    // A white move, played through the board manager as the computer plays its own.
     void PlayWhite(const char* from, const char* to) {
         const BoardSquare a = *ParseSquareName(from);
         const BoardSquare b = *ParseSquareName(to);
         Chessman* piece = Manager().Chessmans->At(a.x, a.y);
         ASSERT_NE(piece, nullptr) << from;
-        Manager().SelectedChessman = piece;
-        Manager().allowedMoves = piece->PossibleMoves();
-        ASSERT_TRUE(Manager().allowedMoves->At(b.x, b.y)) << from << to;
-        Manager().MoveChessman(b.x, b.y);
+        ASSERT_TRUE(Manager().PlayChessman(*piece, b.x, b.y)) << from << to;
     }
 
     std::vector<std::string> AiLines(const engine::log::Capture& capture) const {
