@@ -4,29 +4,28 @@
 
 #include <cassert>
 
-#include "board/BoardManager.h"
+#include "ai/OpponentBoard.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Stopwatch.h"
 
 namespace ai {
 
-using board::BoardManager;
 using rules::Chessman;
 using rules::ClassName;
 
 void ChessAI::NPCMove() {
     engine::Stopwatch stopwatch;
     stopwatch.Start();
-    BoardManager* board = BoardManager::Instance;
-    assert(board && "NPCMove needs the board scene: BoardManager::Instance is not set");
+    OpponentBoard* board = OpponentBoard::Live;
+    assert(board && "NPCMove needs the board scene: no board manager has started");
 
-    const std::optional<ChosenMove> chosen = Search(*board);
+    const std::optional<ChosenMove> chosen = Search(board->LivePosition());
     if (!chosen) return; // black cannot move: the game is already over
 
     engine::log::Info(engine::log::Channel::Ai,
         MoveLogLine(ClassName(chosen->kind), chosen->x, chosen->y, winningValue));
 
-    Chessman* piece = board->Chessmans->At(chosen->fromX, chosen->fromY);
+    Chessman* piece = board->LivePosition().Chessmans->At(chosen->fromX, chosen->fromY);
     assert(piece && !piece->isWhite && "the chosen square holds no black piece of the real board");
     board->PlayChessman(*piece, chosen->x, chosen->y);
 

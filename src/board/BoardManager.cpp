@@ -3,6 +3,7 @@
 #include "ads/AdmobBanner.h"
 #include "ads/AdmobInterstitial.h"
 #include "ai/ChessAI.h"
+#include "board/GameOverScreen.h"
 #include "highlights/BoardHighlights.h"
 #include "platform/engine/KeyValueStore.h"
 #include "platform/engine/Log.h"
@@ -11,7 +12,6 @@
 #include "rules/MoveEffect.h"
 #include "rules/Notation.h"
 #include "rules/Position.h"
-#include "ui/GameOver.h"
 
 #include <algorithm>
 #include <cassert>
@@ -37,7 +37,6 @@ using rules::ParseFen;
 using rules::PieceKind;
 using rules::Position;
 using rules::ToFen;
-using ui::GameOver;
 
 using engine::log::Channel;
 
@@ -69,12 +68,16 @@ glm::vec3 SquareCentre(int32_t x, int32_t y) {
 
 BoardManager::~BoardManager() {
     if (Instance == this) Instance = nullptr;
+    if (ai::OpponentBoard::Live == this) ai::OpponentBoard::Live = nullptr;
+    if (highlights::HighlightedBoard::Live == this) highlights::HighlightedBoard::Live = nullptr;
 }
 
 // --- Set-up ---
 
 void BoardManager::Start() {
     Instance = this;
+    ai::OpponentBoard::Live = this;
+    highlights::HighlightedBoard::Live = this;
     BoardState::SetCurrent(this);
     cam = gameObject()->engine().FindFirst<engine::Camera>();
     ActiveChessmans.clear();
@@ -355,7 +358,7 @@ void BoardManager::isCheckmate() {
     engine::log::Info(Channel::Board,
         "Average Response Time of computer (in seconds): "
             + GeneralDecimal(static_cast<double>(average) / 1000.0));
-    if (GameOver::Instance) GameOver::Instance->GameOverMenu();
+    if (GameOverScreen::Live) GameOverScreen::Live->GameOverMenu();
 }
 
 void BoardManager::EndGame() {
@@ -379,7 +382,7 @@ void BoardManager::Resign() {
     isWhiteTurn = true;
     SelectedChessman = nullptr;
     TellGameEnd(GameEnding::WhiteResigned);
-    if (GameOver::Instance) GameOver::Instance->GameOverMenu();
+    if (GameOverScreen::Live) GameOverScreen::Live->GameOverMenu();
 }
 
 // --- The ad routine ---
@@ -459,6 +462,12 @@ std::optional<std::string> BoardManager::LoadFen(std::string_view fen) {
 
 std::string BoardManager::Fen() const {
     return ToFen(*this, isWhiteTurn, halfmoveClock, fullmoveNumber);
+}
+
+std::optional<highlights::MoveSquares> BoardManager::LastMove() const {
+    if (movesPlayed_.empty()) return std::nullopt;
+    const PlayedMove& last = movesPlayed_.back();
+    return highlights::MoveSquares { last.fromX, last.fromY, last.toX, last.toY };
 }
 
 } // namespace board

@@ -10,7 +10,9 @@
 //             camera, spawns the 32 pieces and counts the board-scene start in "FirstTime".
 //   Update()  every frame: the square under the pointer, the debug lines and a new ad routine,
 //             then white's press (select or move) or, on black's turn, the computer's move.
+#include "ai/OpponentBoard.h"
 #include "board/PlayedMove.h"
+#include "highlights/HighlightedBoard.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Routine.h"
@@ -34,7 +36,10 @@ enum class GameEnding {
     WhiteResigned,
 };
 
-class BoardManager : public engine::Component, public rules::BoardState {
+class BoardManager : public engine::Component,
+                     public rules::BoardState,
+                     public ai::OpponentBoard,
+                     public highlights::HighlightedBoard {
 public:
     // Square (x, y) is centred on world (x, 0, y) and spans half a square either side.
     static constexpr float TILE_SIZE = 1.0f;
@@ -73,7 +78,7 @@ public:
     // its move grid (moves, when the caller has just worked it out) allowedMoves, and
     // MoveChessman(x, y) runs. Returns whether the grid allowed the target; when it did not,
     // MoveChessman refused the move as it refuses any other target.
-    bool PlayChessman(rules::Chessman& piece, int32_t x, int32_t y);
+    bool PlayChessman(rules::Chessman& piece, int32_t x, int32_t y) override;
     bool PlayChessman(rules::Chessman& piece, const rules::MoveGrid& moves, int32_t x, int32_t y);
     // Clears the board after a finished game and sets up a fresh starting position.
     void EndGame();
@@ -113,7 +118,10 @@ public:
     // The live position as FEN, with the halfmove clock and fullmove number kept since set-up.
     std::string Fen() const;
 
-    // --- Read-only views (tests, scenario commands) ---
+    // --- Read-only views (tests, scenario commands, the opponent and the highlights) ---
+    rules::BoardState& LivePosition() override { return *this; }
+    const rules::BoardState& LivePosition() const override { return *this; }
+    const rules::Chessman* SelectedPiece() const override { return SelectedChessman.get(); }
     // The scene objects of the live pieces, in creation order.
     const std::vector<engine::Weak<engine::GameObject>>& GetActiveChessmans() const {
         return ActiveChessmans;
@@ -121,9 +129,11 @@ public:
     // The fullmove number of the move the side to move is about to make.
     int32_t FullmoveNumber() const { return fullmoveNumber; }
     // Counts the changes of the position (moves, FEN, EndGame), so views redraw only on change.
-    uint64_t BoardVersion() const { return boardVersion_; }
+    uint64_t BoardVersion() const override { return boardVersion_; }
+    std::optional<highlights::MoveSquares> LastMove() const override;
     // The square under the pointer, (-1, -1) when none; not clamped to the board.
-    std::array<int32_t, 2> Selection() const { return { selectionX, selectionY }; }
+    std::array<int32_t, 2> Selection() const override { return { selectionX, selectionY }; }
+    bool WhiteToMove() const override { return isWhiteTurn; }
 
     // The board's invariants: each live piece's scene object is in ActiveChessmans, stands on
     // the piece's square in the grid and in the world, and no other square holds a piece.

@@ -1,10 +1,10 @@
 #include "board/GameResume.h"
 
 #include "board/BoardManager.h"
+#include "board/GameOverScreen.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "rules/Notation.h"
-#include "ui/GameOver.h"
 
 namespace board {
 
@@ -58,8 +58,7 @@ void GameResume::Resume(BoardManager& board) {
     if (endedInReplay_) {
         // The replay ran into the end of a game and opened the game-over panel.
         endedInReplay_ = false;
-        if (ui::GameOver::Instance && ui::GameOver::Instance->gameOverUI)
-            ui::GameOver::Instance->gameOverUI->SetActive(false);
+        if (GameOverScreen::Live) GameOverScreen::Live->HidePanel();
         gameObject()->engine().SetTimeScale(1.0f);
     }
 }

@@ -1,6 +1,6 @@
 #include "highlights/BoardHighlights.h"
 
-#include "board/BoardManager.h"
+#include "highlights/HighlightedBoard.h"
 #include "platform/engine/Log.h"
 #include "rules/AttackScan.h"
 #include "rules/Chessman.h"
@@ -12,7 +12,6 @@
 
 namespace highlights {
 
-using board::BoardManager;
 using rules::BoardGrid;
 using rules::Chessman;
 using rules::MoveEffect;
@@ -143,11 +142,11 @@ void BoardHighlights::DisableAllHighlights() {
 }
 
 void BoardHighlights::HighlightPossibleMoves(const MoveGrid& allowedMoves, bool White) {
-    const BoardManager* board = BoardManager::Instance;
+    const HighlightedBoard* board = HighlightedBoard::Live;
     assert(board && "HighlightPossibleMoves: no board manager; start the board scene first");
-    const BoardGrid& grid = *board->Chessmans;
-    const std::array<int32_t, 2>& enPassant = *board->EnPassant;
-    const Chessman* selected = board->SelectedChessman.get();
+    const BoardGrid& grid = *board->LivePosition().Chessmans;
+    const std::array<int32_t, 2>& enPassant = *board->LivePosition().EnPassant;
+    const Chessman* selected = board->SelectedPiece();
     for (auto [x, y] : allowedMoves) {
         const Chessman* piece = grid.At(x, y);
         if (piece && piece->isWhite != White) {
@@ -166,9 +165,10 @@ void BoardHighlights::HighlightPossibleMoves(const MoveGrid& allowedMoves, bool 
 // --- End of game ---
 
 void BoardHighlights::HighlightCheckmate(bool isWhiteTurn) {
-    const BoardManager* board = BoardManager::Instance;
+    const HighlightedBoard* board = HighlightedBoard::Live;
     assert(board && "HighlightCheckmate: no board manager; start the board scene first");
-    Chessman* king = (isWhiteTurn ? board->WhiteKing : board->BlackKing).get();
+    const rules::BoardState& position = board->LivePosition();
+    Chessman* king = (isWhiteTurn ? position.WhiteKing : position.BlackKing).get();
     if (!king) return;
     const int32_t kx = king->currentX;
     const int32_t ky = king->currentY;
@@ -178,7 +178,7 @@ void BoardHighlights::HighlightCheckmate(bool isWhiteTurn) {
 void BoardHighlights::HighlightCheckers(int32_t x, int32_t y, Chessman* king) {
     if (!BoardGrid::OnBoard(x, y)) return;
     const std::optional<rules::Attacker> attacker
-        = rules::FirstAttacker(*BoardManager::Instance->Chessmans, x, y, *king);
+        = rules::FirstAttacker(*HighlightedBoard::Live->LivePosition().Chessmans, x, y, *king);
     if (!attacker) return;
     SetTileRed(attacker->x, attacker->y);
     if (attacker->threatText) engine::log::Info(Channel::Highlights, attacker->threatText);

@@ -1,7 +1,7 @@
 #include "highlights/HoverHighlight.h"
 
-#include "board/BoardManager.h"
 #include "highlights/BoardHighlights.h"
+#include "highlights/HighlightedBoard.h"
 #include "rules/BoardGrid.h"
 
 namespace highlights {
@@ -14,10 +14,10 @@ void HoverHighlight::Start() {
 }
 
 void HoverHighlight::Update() {
-    const board::BoardManager* board = board::BoardManager::Instance;
+    const HighlightedBoard* board = HighlightedBoard::Live;
     engine::Engine& engine = gameObject()->engine();
     shown_.reset();
-    if (board && board->isWhiteTurn && !engine.input().pointerIsTouch()
+    if (board && board->WhiteToMove() && !engine.input().pointerIsTouch()
         && engine.timeScale() != 0.0f) {
         const auto [x, y] = board->Selection();
         if (rules::BoardGrid::OnBoard(x, y)) shown_ = { x, y };

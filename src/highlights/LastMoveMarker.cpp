@@ -1,6 +1,5 @@
 #include "highlights/LastMoveMarker.h"
 
-#include "board/BoardManager.h"
 #include "highlights/BoardHighlights.h"
 
 namespace highlights {
@@ -16,16 +15,11 @@ void LastMoveMarker::Start() {
 }
 
 void LastMoveMarker::Update() {
-    const board::BoardManager* board = board::BoardManager::Instance;
+    const HighlightedBoard* board = HighlightedBoard::Live;
     if (!board || shownVersion_ == board->BoardVersion()) return;
     shownVersion_ = board->BoardVersion();
 
-    const auto& moves = board->MovesPlayed();
-    marked_.reset();
-    if (!moves.empty()) {
-        const board::PlayedMove& last = moves.back();
-        marked_ = Squares { last.fromX, last.fromY, last.toX, last.toY };
-    }
+    marked_ = board->LastMove();
     auto place = [&](engine::GameObject* marker, int32_t x, int32_t y) {
         if (!marker) return;
         marker->SetActive(marked_.has_value());

@@ -4,7 +4,8 @@
 // tiles on the same squares, and goes when the board is set up anew (FEN, EndGame).
 //
 // Start() (scene start) makes the two markers from MarkerPrefab, hidden. Update() (every frame,
-// after the board manager's) moves them to the newest move of the board manager's record.
+// after the board manager's) moves them to the newest move of the live board.
+#include "highlights/HighlightedBoard.h"
 #include "platform/engine/Engine.h"
 
 #include <cstdint>
@@ -20,9 +21,7 @@ public:
     void Start() override;
     void Update() override;
 
-    struct Squares {
-        int32_t fromX, fromY, toX, toY;
-    };
+    using Squares = MoveSquares;
     // The squares marked now; nothing before the first move.
     std::optional<Squares> Marked() const { return marked_; }
 

@@ -12,15 +12,21 @@ using engine::log::Channel;
 
 GameOver::~GameOver() {
     if (Instance == this) Instance = nullptr;
+    if (Live == this) Live = nullptr;
 }
 
 void GameOver::Start() {
     Instance = this;
+    Live = this;
 }
 
 void GameOver::GameOverMenu() {
     if (engine::GameObject* panel = gameOverUI.get()) panel->SetActive(true);
     engine::Engine::Current().SetTimeScale(0.0f);
+}
+
+void GameOver::HidePanel() {
+    if (engine::GameObject* panel = gameOverUI.get()) panel->SetActive(false);
 }
 
 void GameOver::MainMenu() {

@@ -3,13 +3,14 @@
 // the panel's buttons return to the first screen (resetting the board first) or quit.
 //
 // Start() (scene start) publishes Instance; the panel itself is stored hidden in the scene.
+#include "board/GameOverScreen.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Weak.h"
 
 namespace ui {
 
-class GameOver : public engine::Component {
+class GameOver : public engine::Component, public board::GameOverScreen {
 public:
     // The live game-over component; none outside its scene.
     static inline GameOver* Instance = nullptr;
@@ -20,7 +21,9 @@ public:
     void Start() override;
 
     // Shows the panel and sets the time scale to 0.
-    void GameOverMenu();
+    void GameOverMenu() override;
+    // Hides the panel (a resumed game that ended in its replay); the clock is the caller's.
+    void HidePanel() override;
 
     // Button handlers.
     // Hides the panel, restarts the clock, resets the board and loads build index 0.

@@ -1,7 +1,7 @@
 // FEN import into the live board and export from it: round trips, what an import sets (pieces
 // from the templates, moved flags, references, the turn, cleared selection), malformed input
 // that changes nothing, and the scenario commands built on it.
-#include "BoardFixture.h"
+#include "tests/board/BoardFixture.h"
 
 #include "platform/host/Scenario.h"
 

@@ -1,6 +1,6 @@
 // Leaving a game from the pause card: resigning hands the game to black, a confirmed new game
 // sets up a fresh board; both leave no saved game behind.
-#include "BoardFixture.h"
+#include "tests/board/BoardFixture.h"
 
 #include "board/SavedGame.h"
 #include "platform/engine/UI.h"

@@ -1,7 +1,7 @@
 // Move execution for both sides: refused targets, captures, the double step and en passant,
 // castling on both sides, promotion with and without a capture, the check tile, and references
 // to removed pieces.
-#include "BoardFixture.h"
+#include "tests/board/BoardFixture.h"
 
 using rules::Chessman;
 using rules::MoveGrid;

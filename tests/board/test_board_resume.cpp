@@ -1,6 +1,6 @@
 // Keeping the unfinished game: the save after every move, the replay when the player continues,
 // and saves that do not replay.
-#include "BoardFixture.h"
+#include "tests/board/BoardFixture.h"
 
 #include "board/GameResume.h"
 #include "board/SavedGame.h"

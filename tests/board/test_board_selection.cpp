@@ -1,7 +1,7 @@
 // White's presses on the board: the selection's two states, presses off the board, the square
 // under the pointer (truncated toward zero, never clamped) and its debug cross, and black's turn
 // handed to the computer.
-#include "BoardFixture.h"
+#include "tests/board/BoardFixture.h"
 
 #include "platform/engine/Physics.h"
 

@@ -1,7 +1,7 @@
 // The board scene as it starts: the 32 pieces in creation order on their squares, the
 // references, the templates, piece creation at a world position, and the scene's geometry (the
 // camera sees and picks every square on wide and upright screens, light and dark squares).
-#include "BoardFixture.h"
+#include "tests/board/BoardFixture.h"
 
 #include "platform/engine/Mesh.h"
 #include "platform/engine/Physics.h"

@@ -1,6 +1,6 @@
 // The highlight tiles: 320 made once and hidden, one tile per target by kind of move, tiles of
 // different kinds sharing a square, and the end-of-game display of the trapped king's attackers.
-#include "board/BoardFixture.h"
+#include "tests/board/BoardFixture.h"
 
 #include "platform/engine/Mesh.h"
 #include "platform/render/MeshBuilder.h"

@@ -2,7 +2,7 @@
 #include "platform/engine/Paths.h"
 #include "platform/engine/Settings.h"
 
-#include "FacilitiesTestSupport.h"
+#include "tests/platform/engine/FacilitiesTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Settings.h"
 
-#include "FacilitiesTestSupport.h"
+#include "tests/platform/engine/FacilitiesTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // position and the notation a chess reader expects for it, check mark included.
 #include <gtest/gtest.h>
 
-#include "FenFixture.h"
+#include "tests/rules/FenFixture.h"
 #include "rules/San.h"
 
 namespace {

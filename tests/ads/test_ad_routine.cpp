@@ -1,0 +1,103 @@
+// The ad routine the board manager starts every frame: the banner's removal four seconds of game
+// time after the scene starts, its bounded number while the clock stands still, and the
+// "FirstTime" gate of the interstitial.
+#include "tests/board/BoardFixture.h"
+
+#include "ads/AdmobBanner.h"
+#include "ads/AdmobInterstitial.h"
+#include "platform/ads_sdk/AdNetwork.h"
+#include "platform/engine/KeyValueStore.h"
+
+using ads::AdmobBanner;
+
+namespace {
+
+using engine::log::Channel;
+
+// The board scene's own banner wrapper shows its ad until 4 seconds of game time after the
+// scene starts; a view made after that is gone within a frame.
+TEST_F(BoardTest, TheBannerShowsUntilFourSecondsOfGameTimeAfterTheSceneStarts) {
+    StartScene();
+    AdmobBanner* banner = AdmobBanner::_instance.get();
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(log.Count("Creating banner view"), 1);
+    EXPECT_EQ(log.Count("Loading banner ad."), 1);
+    const double started = engine().time();
+    int framesShown = 0;
+    while (engine().time() < started + 4.0 - 1e-6) {
+        EXPECT_TRUE(banner->_bannerView) << "at " << engine().time();
+        framesShown += ads_sdk::Network::Get().Banners().size() == 1 ? 1 : 0;
+        Frame();
+    }
+    EXPECT_GT(framesShown, 200) << "the banner's ad arrived and stayed up";
+    EXPECT_FALSE(banner->_bannerView) << "at " << engine().time();
+    EXPECT_TRUE(ads_sdk::Network::Get().Banners().empty()) << "and it left the screen";
+    banner->LoadAd();
+    EXPECT_TRUE(banner->_bannerView);
+    Frame();
+    EXPECT_FALSE(banner->_bannerView);
+}
+
+TEST_F(BoardTest, WhileTheClockStandsStillTheBannerStaysAndRoutinesStayFew) {
+    StartScene({ false }, { 1280, 720 }, [](engine::Engine& e) { e.SetTimeScale(0.0f); });
+    AdmobBanner* banner = AdmobBanner::_instance.get();
+    ASSERT_NE(banner, nullptr);
+    size_t most = engine().waitingRoutines();
+    for (int i = 0; i < 10000; ++i) {
+        Frame();
+        most = std::max(most, engine().waitingRoutines());
+    }
+    EXPECT_TRUE(banner->_bannerView);
+    EXPECT_EQ(ads_sdk::Network::Get().Banners().size(), 1u) << "its ad arrives all the same";
+    EXPECT_LE(most, 2u);
+    engine().SetTimeScale(1.0f);
+    for (int i = 0; i < 239; ++i) Frame();
+    EXPECT_TRUE(banner->_bannerView) << "not before 4 s of running clock";
+    Frame();
+    EXPECT_FALSE(banner->_bannerView) << "4 s after the clock runs again";
+}
+
+// "FirstTime" counts board-scene starts; from the third on, each board scene shows one
+// interstitial, the first time one is loaded, and says at most once that none is ready.
+TEST_F(BoardTest, TheGateShowsOneInterstitialPerBoardSceneFromTheThirdGame) {
+    const std::string notReady = "Interstitial ad is not ready yet.";
+    const std::string showing = "Showing interstitial ad.";
+    auto& store = engine::KeyValueStore::Default();
+    auto& network = ads_sdk::Network::Get();
+    for (int game = 1; game <= 5; ++game) {
+        log.clear();
+        network.config().fill = game != 5;
+        if (game == 1) {
+            StartScene();
+        } else {
+            engine().LoadScene(0);
+            Frame();
+        }
+        for (int i = 0; i < 300; ++i) Frame();
+        EXPECT_EQ(store.GetInt("FirstTime"), game) << "counted per scene start, not per frame";
+        const bool open = game >= 3;
+        EXPECT_EQ(CountOn(Channel::Ads, showing), open && game != 5 ? 1 : 0) << "game " << game;
+        EXPECT_EQ(CountOn(Channel::Ads, notReady), open ? 1 : 0) << "game " << game;
+        auto shown = network.FullScreen();
+        EXPECT_EQ(shown.has_value(), open && game != 5) << "game " << game;
+        if (!shown) continue;
+        EXPECT_EQ(shown->format, ads_sdk::AdFormat::Interstitial);
+        EXPECT_FALSE(network.CloseFullScreen());
+        Frame();
+        Frame();
+        EXPECT_EQ(CountOn(Channel::Ads, "Interstitial ad full screen content closed."), 1);
+        for (int i = 0; i < 300; ++i) Frame();
+        EXPECT_EQ(CountOn(Channel::Ads, showing), 1) << "once per board scene";
+    }
+    EXPECT_EQ(CountOn(Channel::Ads,
+                  "interstitial ad failed to load an ad with error : Code: 3, Message: No ad to "
+                  "show., Domain: chess3d.ads"),
+        1);
+    for (const auto& r : log.records()) {
+        if (r.text == notReady) {
+            EXPECT_EQ(r.level, engine::log::Level::Error);
+        }
+    }
+}
+
+} // namespace
