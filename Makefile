@@ -17,18 +17,20 @@ $(ASAN_DIR)/CMakeCache.txt:
 
 # Release build of every program into build/bin.
 build: $(RELEASE_DIR)/CMakeCache.txt
-	cmake --build $(RELEASE_DIR) -j $(JOBS)
+	@scripts/quiet cmake --build $(RELEASE_DIR) -j $(JOBS)
 
 asan: $(ASAN_DIR)/CMakeCache.txt
-	cmake --build $(ASAN_DIR) -j $(JOBS)
+	@scripts/quiet cmake --build $(ASAN_DIR) -j $(JOBS)
 
 play: deps build
 	$(RELEASE_DIR)/bin/chess3d
 
 # Every test, in Release and under AddressSanitizer + UBSan, then the browser build in Chromium.
 test: deps build asan
-	scripts/run-tests $(RELEASE_DIR) --output-on-failure -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 scripts/run-tests $(ASAN_DIR) --output-on-failure -j $(JOBS) -LE release-only
+	@echo "== Release tests"
+	@scripts/run-tests $(RELEASE_DIR) --output-on-failure -j $(JOBS)
+	@echo "== AddressSanitizer + UBSan tests"
+	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 scripts/run-tests $(ASAN_DIR) --output-on-failure -j $(JOBS) -LE release-only
 	@$(MAKE) --no-print-directory web-test
 
 bench: deps build
