@@ -22,7 +22,7 @@ void GameOver::Start() {
 
 void GameOver::GameOverMenu() {
     if (engine::GameObject* panel = gameOverUI.get()) panel->SetActive(true);
-    engine::Engine::Current().SetTimeScale(0.0f);
+    gameObject()->engine().SetTimeScale(0.0f);
 }
 
 void GameOver::HidePanel() {
@@ -31,7 +31,7 @@ void GameOver::HidePanel() {
 
 void GameOver::MainMenu() {
     if (engine::GameObject* panel = gameOverUI.get()) panel->SetActive(false);
-    auto& engine = engine::Engine::Current();
+    auto& engine = gameObject()->engine();
     // The clock is global and survives the load: restore it before leaving.
     engine.SetTimeScale(1.0f);
     if (BoardManager::Instance) BoardManager::Instance->EndGame();
@@ -40,7 +40,7 @@ void GameOver::MainMenu() {
 
 void GameOver::Quit() {
     engine::log::Info(Channel::Ui, "Quit Game!!");
-    engine::Engine::Current().Quit();
+    gameObject()->engine().Quit();
 }
 
 } // namespace ui

@@ -8,7 +8,7 @@
 namespace ui {
 
 void MainMenu::PlayGame() {
-    auto& engine = engine::Engine::Current();
+    auto& engine = gameObject()->engine();
     engine.LoadScene(engine.activeSceneIndex() + 1);
 }
 
@@ -28,7 +28,7 @@ bool MainMenu::CanContinue() {
 
 void MainMenu::QuitGame() {
     engine::log::Info(engine::log::Channel::Ui, "Quit Game!");
-    engine::Engine::Current().Quit();
+    gameObject()->engine().Quit();
 }
 
 } // namespace ui

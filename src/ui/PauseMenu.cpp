@@ -11,7 +11,7 @@ namespace ui {
 using engine::log::Channel;
 
 void PauseMenu::Update() {
-    if (!engine::Engine::Current().input().GetKeyDown(engine::keys::Escape)) return;
+    if (!gameObject()->engine().input().GetKeyDown(engine::keys::Escape)) return;
     if (newGameConfirmUI) newGameConfirmUI->SetActive(false);
     if (GameIsPaused)
         Resume();
@@ -21,13 +21,13 @@ void PauseMenu::Update() {
 
 void PauseMenu::Resume() {
     if (pauseMenuUI) pauseMenuUI->SetActive(false);
-    engine::Engine::Current().SetTimeScale(1.0f);
+    gameObject()->engine().SetTimeScale(1.0f);
     GameIsPaused = false;
 }
 
 void PauseMenu::Pause() {
     if (pauseMenuUI) pauseMenuUI->SetActive(true);
-    engine::Engine::Current().SetTimeScale(0.0f);
+    gameObject()->engine().SetTimeScale(0.0f);
     GameIsPaused = true;
 }
 
@@ -37,7 +37,7 @@ void PauseMenu::LoadOptions() {
 
 void PauseMenu::Quit() {
     engine::log::Info(Channel::Ui, "Quit Game!!");
-    engine::Engine::Current().Quit();
+    gameObject()->engine().Quit();
 }
 
 void PauseMenu::NewGame() {
@@ -52,7 +52,7 @@ void PauseMenu::ConfirmNewGame() {
     CancelNewGame();
     Resume();
     board::SavedGame::Remove();
-    auto& engine = engine::Engine::Current();
+    auto& engine = gameObject()->engine();
     engine.LoadScene(engine.activeSceneIndex());
 }
 

@@ -5,7 +5,7 @@
 namespace ui {
 
 void Welcome::StartGame() {
-    auto& engine = engine::Engine::Current();
+    auto& engine = gameObject()->engine();
     engine.LoadScene(engine.activeSceneIndex() + 1);
 }
 

@@ -1,7 +1,6 @@
 #include "platform/engine/Engine.h"
 
 #include "platform/engine/Camera.h"
-#include "platform/engine/KeyValueStore.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/UI.h"
@@ -28,7 +27,7 @@ Engine::~Engine() {
         waiting_.pop();
     }
     objects_.clear();
-    KeyValueStore::SaveDefaultIfOpen();
+    for (auto& hook : shutdownHooks_) hook();
     if (g_current == this) g_current = previous_;
 }
 
@@ -303,8 +302,6 @@ void Engine::EndOfFrame() {
     FreeDestroyed();
     LoadPending();
     for (auto& hook : endHooks_) hook();
-    // Stored values may change every frame; the file is written at most about once a second.
-    if (frame_ % 60 == 0) KeyValueStore::SaveDefaultIfOpen();
 }
 
 } // namespace engine

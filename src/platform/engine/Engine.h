@@ -141,8 +141,11 @@ public:
 
     // --- The frame ---
     void Frame(double delta);
-    // Called at the end of every frame (after destruction and loading); the store flush uses it.
+    // Called at the end of every frame, after destruction and loading, in the order added. The
+    // hosts save the key-value store through it (KeyValueStore::SaveDefaultThrough).
     void AddEndOfFrameHook(std::function<void()> hook) { endHooks_.push_back(std::move(hook)); }
+    // Called once when the engine is destroyed, after every object, in the order added.
+    void AddShutdownHook(std::function<void()> hook) { shutdownHooks_.push_back(std::move(hook)); }
 
 private:
     void StartPending();
@@ -195,6 +198,7 @@ private:
     std::vector<DebugLine> lines_;
     bool quit_ = false;
     std::vector<std::function<void()>> endHooks_;
+    std::vector<std::function<void()>> shutdownHooks_;
     Engine* previous_ = nullptr;
     friend class GameObject;
 };

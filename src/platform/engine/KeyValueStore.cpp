@@ -1,5 +1,6 @@
 #include "platform/engine/KeyValueStore.h"
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Paths.h"
 
@@ -163,6 +164,13 @@ KeyValueStore& KeyValueStore::Default() {
 void KeyValueStore::SaveDefaultIfOpen() {
     auto& state = GetDefaultStore();
     if (state.store && state.store->dirty()) state.store->Save();
+}
+
+void KeyValueStore::SaveDefaultThrough(Engine& engine) {
+    engine.AddEndOfFrameHook([&engine] {
+        if (engine.frameCount() % 60 == 0) SaveDefaultIfOpen();
+    });
+    engine.AddShutdownHook([] { SaveDefaultIfOpen(); });
 }
 
 void KeyValueStore::SetDefaultMemoryOnly() {

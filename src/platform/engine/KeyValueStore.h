@@ -25,6 +25,8 @@
 
 namespace engine {
 
+class Engine;
+
 class KeyValueStore {
 public:
     // Loads `file` if it exists; a missing file is an empty store. An empty path keeps the store
@@ -40,9 +42,12 @@ public:
     // Keeps the default store in memory only, so a tool that runs the game (chess3d-cli's chess
     // commands) leaves the player's stored values alone.
     static void SetDefaultMemoryOnly();
-    // Saves the default store when it has been opened and has unsaved changes (the engine calls
-    // it about once a second and when it shuts down).
+    // Saves the default store when it has been opened and has unsaved changes.
     static void SaveDefaultIfOpen();
+    // Saves the default store through the engine's hooks: at the end of every 60th frame (stored
+    // values may change every frame; the file is written about once a second) and when the
+    // engine shuts down. The hosts call it for the engine they run.
+    static void SaveDefaultThrough(Engine& engine);
 
     // `fallback` when the key is absent or holds a string.
     int GetInt(std::string_view key, int fallback = 0) const;

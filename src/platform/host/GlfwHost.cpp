@@ -1,6 +1,7 @@
 #include "platform/host/GlfwHost.h"
 
 #include "platform/ads_sdk/AdNetwork.h"
+#include "platform/engine/KeyValueStore.h"
 #include "platform/engine/Log.h"
 #include "platform/render/AdLayer.h"
 #include "platform/render/Gl.h"
@@ -118,6 +119,7 @@ std::variant<std::unique_ptr<GlfwHost>, WindowError> GlfwHost::Open(const Window
     host->renderer_ = std::move(std::get<std::unique_ptr<render::Renderer>>(renderer));
     host->renderer_->SetOverlay(render::DrawAds);
     ads_sdk::Network::Get().Attach(host->engine_);
+    engine::KeyValueStore::SaveDefaultThrough(host->engine_);
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* device = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     engine::log::Info(Channel::Engine,

@@ -2,6 +2,7 @@
 // The headless host: runs the scene loop without a window at a fixed frame delta of 1/60 s on a
 // virtual screen (1280×720 unless set). Tests and the command line drive the game through it.
 // The ad network delivers its results in this host's frames (the newest host wins).
+// Like the window host, it saves the key-value store through its engine's hooks.
 #include "platform/engine/Engine.h"
 
 namespace host {
