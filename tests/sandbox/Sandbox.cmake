@@ -1,6 +1,8 @@
 # Every test runs in a sandbox under the build tree, never in the player's folders: HOME is one
 # folder that must stay empty (the test sandbox_home_untouched fails otherwise), and each test
-# gets config, data, state and cache folders of its own. The functions serve both CMake (tests
+# gets config, data, state and cache folders of its own. Temporary files go to the sandbox's
+# tmp/ (TMPDIR, and TEST_TMPDIR for GoogleTest's TempDir()), so runs in other build trees on
+# the same machine never meet them. The functions serve both CMake (tests
 # added with add_test) and CTest (the tests gtest_discover_tests finds when the build runs).
 #   CHESS3D_SANDBOX_ROOT  the sandbox's folder; sandbox_prepare empties it before every run
 
@@ -22,6 +24,8 @@ function(chess3d_sandbox_environment out test)
     "XDG_DATA_HOME=${dir}/data"
     "XDG_STATE_HOME=${dir}/state"
     "XDG_CACHE_HOME=${dir}/cache"
+    "TMPDIR=${CHESS3D_SANDBOX_ROOT}/tmp"
+    "TEST_TMPDIR=${CHESS3D_SANDBOX_ROOT}/tmp"
     PARENT_SCOPE)
 endfunction()
 

@@ -1,10 +1,10 @@
 # cmake -DROOT=<sandbox> -DACTION=prepare|check -P SandboxCheck.cmake
-#   prepare  empties the sandbox and creates its HOME
+#   prepare  empties the sandbox and creates its HOME and tmp/
 #   check    fails, naming them, when files appeared under the sandbox's HOME
 get_filename_component(ROOT "${ROOT}" ABSOLUTE)
 if(ACTION STREQUAL "prepare")
   file(REMOVE_RECURSE "${ROOT}")
-  file(MAKE_DIRECTORY "${ROOT}/home")
+  file(MAKE_DIRECTORY "${ROOT}/home" "${ROOT}/tmp")
 elseif(ACTION STREQUAL "check")
   file(GLOB_RECURSE written LIST_DIRECTORIES true RELATIVE "${ROOT}/home" "${ROOT}/home/*")
   if(written)
