@@ -51,27 +51,30 @@ std::optional<ChessAI::ChosenMove> ChessAI::Search(BoardState& board) {
     assert(BoardState::Current() == &board && "Search needs board installed as Current");
     search_.CopyFrom(board);
     Shuffle(search_.ActiveChessmans);
-    const SearchBoard::SavedBoard saved = search_.Install(board);
+    {
+        // The rules judge the copy until this scope ends, then the board's own objects again.
+        const SearchBoard::Installation installed(search_, board);
 
-    // The previous search's clones are gone, so its choice must not survive into this one.
-    NPCSelectedChessman = nullptr;
-    firstTried_ = { nullptr, -1, -1 };
-    nodes_ = 0;
-    const bool decidedAtRoot = search_.isGameOver();
+        // The previous search's clones are gone, so its choice must not survive into this one.
+        NPCSelectedChessman = nullptr;
+        firstTried_ = { nullptr, -1, -1 };
+        nodes_ = 0;
+        const bool decidedAtRoot = search_.isGameOver();
 
-    // The root is searched at depth maxDepth - 1 and depth 0 only scores, so 5 means four plies.
-    maxDepth = 5;
-    winningValue = AlphaBeta(maxDepth - 1, true, SMALLEST, LARGEST);
+        // The root is searched at depth maxDepth - 1 and depth 0 only scores, so 5 means four
+        // plies.
+        maxDepth = 5;
+        winningValue = AlphaBeta(maxDepth - 1, true, SMALLEST, LARGEST);
 
-    // No move was better than the smallest int: play the first one the root tried. A decided
-    // root tries none, so find the one it would have tried first.
-    if (!NPCSelectedChessman) {
-        if (decidedAtRoot) firstTried_ = FirstMove();
-        NPCSelectedChessman = firstTried_.piece;
-        moveX = firstTried_.x;
-        moveY = firstTried_.y;
+        // No move was better than the smallest int: play the first one the root tried. A decided
+        // root tries none, so find the one it would have tried first.
+        if (!NPCSelectedChessman) {
+            if (decidedAtRoot) firstTried_ = FirstMove();
+            NPCSelectedChessman = firstTried_.piece;
+            moveX = firstTried_.x;
+            moveY = firstTried_.y;
+        }
     }
-    SearchBoard::Restore(board, saved);
 
     lastChoice_.reset();
     if (NPCSelectedChessman) {

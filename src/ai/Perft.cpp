@@ -97,9 +97,8 @@ PerftResult PerftDivide(BoardState& board, bool whiteToMove, int depth) {
     }
     SearchBoard search;
     search.CopyFrom(board);
-    const SearchBoard::SavedBoard saved = search.Install(board);
+    const SearchBoard::Installation installed(search, board);
     Walker(search, depth).Divide(depth, whiteToMove, result);
-    SearchBoard::Restore(board, saved);
     return result;
 }
 

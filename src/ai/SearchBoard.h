@@ -29,23 +29,12 @@ public:
     // en passant pair. History starts empty. Earlier clones are dropped.
     void CopyFrom(const rules::BoardState& board);
 
-    // The fields of a BoardState that Install replaces, as they were before.
-    struct SavedBoard {
-        std::shared_ptr<rules::BoardGrid> ActualChessmansReference;
-        std::shared_ptr<std::array<int32_t, 2>> ActualEnPassant;
-        rules::PieceRef ActualWhiteKing;
-        rules::PieceRef ActualBlackKing;
-        rules::PieceRef ActualWhiteRook1;
-        rules::PieceRef ActualWhiteRook2;
-        rules::PieceRef ActualBlackRook1;
-        rules::PieceRef ActualBlackRook2;
-    };
-    // Makes board judge this copy: its grid and pair become ours, its kings the clones on the
-    // real kings' squares, and each rook reference that still refers to a rook in play the clone
-    // on that rook's square (the others stay as they are). Call after CopyFrom(board).
-    SavedBoard Install(rules::BoardState& board) const;
-    // Puts the saved objects back into board: the same grid, pair and references as before.
-    static void Restore(rules::BoardState& board, const SavedBoard& saved);
+    // Makes board judge this copy for the guard's lifetime: its grid and pair become the copy's,
+    // its kings the clones on the real kings' squares, and each rook reference that still refers
+    // to a rook in play the clone on that rook's square (the others stay as they are). When the
+    // guard ends, board holds the very grid, pair and references it held before. Begin one after
+    // CopyFrom(board).
+    class Installation;
 
     // --- Make and unmake ---
 
@@ -76,6 +65,24 @@ public:
     std::shared_ptr<std::array<int32_t, 2>> EnPassant;
 
 private:
+    // The fields of a BoardState that Install replaces, as they were before.
+    struct SavedBoard {
+        std::shared_ptr<rules::BoardGrid> ActualChessmansReference;
+        std::shared_ptr<std::array<int32_t, 2>> ActualEnPassant;
+        rules::PieceRef ActualWhiteKing;
+        rules::PieceRef ActualBlackKing;
+        rules::PieceRef ActualWhiteRook1;
+        rules::PieceRef ActualWhiteRook2;
+        rules::PieceRef ActualBlackRook1;
+        rules::PieceRef ActualBlackRook2;
+    };
+    // Makes board judge this copy: its grid and pair become ours, its kings the clones on the
+    // real kings' squares, and each rook reference that still refers to a rook in play the clone
+    // on that rook's square (the others stay as they are). Call after CopyFrom(board).
+    SavedBoard Install(rules::BoardState& board) const;
+    // Puts the saved objects back into board: the same grid, pair and references as before.
+    static void Restore(rules::BoardState& board, const SavedBoard& saved);
+
     void RemoveActive(rules::Chessman* piece);
     void AppendActive(rules::Chessman* piece);
     rules::Chessman* TakeQueen();
@@ -89,6 +96,20 @@ private:
     std::vector<std::unique_ptr<rules::Chessman>> clones_;
     std::vector<std::unique_ptr<rules::Chessman>> queens_;
     std::vector<rules::Chessman*> freeQueens_;
+};
+
+class SearchBoard::Installation {
+public:
+    Installation(const SearchBoard& search, rules::BoardState& board)
+        : board_(board)
+        , saved_(search.Install(board)) { }
+    ~Installation() { Restore(board_, saved_); }
+    Installation(const Installation&) = delete;
+    Installation& operator=(const Installation&) = delete;
+
+private:
+    rules::BoardState& board_;
+    const SavedBoard saved_;
 };
 
 } // namespace ai

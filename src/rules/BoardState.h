@@ -64,4 +64,41 @@ private:
     static inline BoardState* current_ = nullptr;
 };
 
+// Installs a board as the position the rules judge for the guard's lifetime; when the guard ends,
+// the board installed before it is put back. Guards need not end in the reverse order of their
+// beginning: one that ends under a later guard hands what it would have put back to that guard,
+// so no guard ever puts back a board that has gone. A board installed without a guard (the board
+// manager's, at its scene start) is left alone.
+class ScopedInstall {
+public:
+    explicit ScopedInstall(BoardState& board)
+        : board_(&board)
+        , previous_(BoardState::Current())
+        , below_(top_) {
+        top_ = this;
+        BoardState::SetCurrent(board_);
+    }
+    ~ScopedInstall() {
+        if (top_ == this) {
+            top_ = below_;
+            if (BoardState::Current() == board_) BoardState::SetCurrent(previous_);
+            return;
+        }
+        for (ScopedInstall* above = top_; above; above = above->below_) {
+            if (above->below_ != this) continue;
+            above->below_ = below_;
+            if (above->previous_ == board_) above->previous_ = previous_;
+            return;
+        }
+    }
+    ScopedInstall(const ScopedInstall&) = delete;
+    ScopedInstall& operator=(const ScopedInstall&) = delete;
+
+private:
+    BoardState* board_;
+    BoardState* previous_;
+    ScopedInstall* below_;
+    static inline ScopedInstall* top_ = nullptr;
+};
+
 } // namespace rules

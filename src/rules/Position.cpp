@@ -4,14 +4,8 @@
 
 namespace rules {
 
-Position::Position()
-    : previous_(BoardState::Current()) {
-    BoardState::SetCurrent(this);
-}
-
-Position::~Position() {
-    if (BoardState::Current() == this) BoardState::SetCurrent(previous_);
-}
+Position::Position() = default;
+Position::~Position() = default;
 
 Position::Result Position::FromFen(std::string_view fen) {
     std::variant<FenPosition, FenError> parsed = ParseFen(fen);

@@ -11,8 +11,8 @@
 namespace rules {
 
 // A free-standing position that owns its pieces, for tests, the command line and benchmarks.
-// It installs itself as BoardState::Current() while it lives and puts the previous board back
-// when it is destroyed, so positions must be destroyed in the reverse order of their creation.
+// It installs itself as BoardState::Current() while it lives (through a ScopedInstall, so
+// positions may end in any order) and puts the previous board back when it ends.
 class Position : public BoardState {
 public:
     using Result = std::variant<std::unique_ptr<Position>, FenError>;
@@ -45,7 +45,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<Chessman>> owned_;
-    BoardState* previous_;
+    ScopedInstall install_ { *this };
 };
 
 } // namespace rules

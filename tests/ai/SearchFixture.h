@@ -4,6 +4,7 @@
 #include "tests/rules/FenFixture.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "ai/SearchBoard.h"
 
@@ -16,9 +17,8 @@ public:
     explicit SearchFixture(std::string_view fen)
         : position_(LoadFen(fen)) {
         search.CopyFrom(*position_);
-        saved_ = search.Install(*position_);
+        installed_.emplace(search, *position_);
     }
-    ~SearchFixture() { ai::SearchBoard::Restore(*position_, saved_); }
     SearchFixture(const SearchFixture&) = delete;
     SearchFixture& operator=(const SearchFixture&) = delete;
 
@@ -40,7 +40,7 @@ public:
 
 private:
     std::unique_ptr<rules::Position> position_;
-    ai::SearchBoard::SavedBoard saved_;
+    std::optional<ai::SearchBoard::Installation> installed_;
 };
 
 // Everything Move and Undo may change: each square's piece, each piece's square and flags, the

@@ -173,13 +173,15 @@ TEST_P(AgreesWithMinimax, SameMoveAndValue) {
     auto position = LoadFen(GetParam());
     SearchBoard reference;
     reference.CopyFrom(*position);
-    const SearchBoard::SavedBoard saved = reference.Install(*position);
-    const auto [move, value] = Minimax(reference).Root();
-    SearchBoard::Restore(*position, saved);
+    std::pair<std::string, int32_t> expected;
+    {
+        const SearchBoard::Installation installed(reference, *position);
+        expected = Minimax(reference).Root();
+    }
 
     const Outcome outcome = SearchFen(GetParam());
-    EXPECT_EQ(outcome.move, move);
-    EXPECT_EQ(outcome.value, value);
+    EXPECT_EQ(outcome.move, expected.first);
+    EXPECT_EQ(outcome.value, expected.second);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ai, AgreesWithMinimax,

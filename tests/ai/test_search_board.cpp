@@ -212,7 +212,7 @@ TEST(SearchMove, UndoWithAnotherDepthDropsTheRecordAndRestoresNothing) {
     EXPECT_EQ(Snapshot(fixture.search), after);
 }
 
-TEST(SearchBoard, InstallSwapsInTheCopyAndRestorePutsBackTheSameObjects) {
+TEST(SearchBoard, InstallationSwapsInTheCopyAndPutsBackTheSameObjects) {
     const std::unique_ptr<Position> position = LoadFen("r3k2r/8/8/8/8/8/8/R3K3 w Qkq - 0 1");
     position->Remove(0, 0); // the h8 rook is captured: its reference reads none
     const std::shared_ptr<BoardGrid> grid = position->Chessmans;
@@ -230,17 +230,17 @@ TEST(SearchBoard, InstallSwapsInTheCopyAndRestorePutsBackTheSameObjects) {
         EXPECT_EQ(SquareName(clone->currentX, clone->currentY), order[i]);
     }
 
-    const SearchBoard::SavedBoard saved = search.Install(*position);
-    EXPECT_EQ(position->Chessmans, search.Chessmans);
-    EXPECT_EQ(position->EnPassant, search.EnPassant);
-    EXPECT_EQ(position->WhiteKing.get(), search.Chessmans->At(3, 7));
-    EXPECT_NE(position->WhiteKing.get(), whiteKing);
-    EXPECT_EQ(position->WhiteRook2.get(), search.Chessmans->At(7, 7));
-    EXPECT_FALSE(position->WhiteRook1); // h1 had no rook
-    EXPECT_FALSE(position->BlackRook1); // the captured h8 rook stays a dead reference
-    EXPECT_EQ(position->BlackRook2.get(), search.Chessmans->At(7, 0));
-
-    SearchBoard::Restore(*position, saved);
+    {
+        const SearchBoard::Installation installed(search, *position);
+        EXPECT_EQ(position->Chessmans, search.Chessmans);
+        EXPECT_EQ(position->EnPassant, search.EnPassant);
+        EXPECT_EQ(position->WhiteKing.get(), search.Chessmans->At(3, 7));
+        EXPECT_NE(position->WhiteKing.get(), whiteKing);
+        EXPECT_EQ(position->WhiteRook2.get(), search.Chessmans->At(7, 7));
+        EXPECT_FALSE(position->WhiteRook1); // h1 had no rook
+        EXPECT_FALSE(position->BlackRook1); // the captured h8 rook stays a dead reference
+        EXPECT_EQ(position->BlackRook2.get(), search.Chessmans->At(7, 0));
+    }
     EXPECT_EQ(position->Chessmans, grid);
     EXPECT_EQ(position->EnPassant, pair);
     EXPECT_EQ(position->WhiteKing.get(), whiteKing);

@@ -1,12 +1,17 @@
 // Piece data, the move grid value type, references to pieces and square names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <memory>
+
 #include "rules/MoveGrid.h"
 #include "rules/Notation.h"
 #include "rules/PieceRef.h"
 #include "rules/Position.h"
 
 using rules::BoardSquare;
+using rules::BoardState;
 using rules::Chessman;
 using rules::MakeChessman;
 using rules::MoveGrid;
@@ -106,6 +111,28 @@ TEST(Chessman, SetPositionChangesOnlyTheCoordinates) {
     EXPECT_FALSE(pawn->isMoved);
     EXPECT_EQ(position.Chessmans->At(4, 6), pawn);
     EXPECT_EQ(position.Chessmans->At(5, 2), nullptr);
+}
+
+// A position is the board the rules judge from its creation until it ends or a later one is
+// created; when positions end out of order, the latest one still alive is judged.
+TEST(Position, TheLatestLivingPositionIsJudgedWhateverOrderPositionsEndIn) {
+    BoardState* const before = BoardState::Current();
+    std::array<int, 3> endOrder = { 0, 1, 2 };
+    do {
+        std::array<std::unique_ptr<Position>, 3> positions;
+        for (auto& position : positions) {
+            position = std::make_unique<Position>();
+            EXPECT_EQ(BoardState::Current(), position.get());
+        }
+        for (const int ending : endOrder) {
+            positions[static_cast<size_t>(ending)].reset();
+            BoardState* latest = before;
+            for (const auto& position : positions)
+                if (position) latest = position.get();
+            EXPECT_EQ(BoardState::Current(), latest)
+                << "ending " << endOrder[0] << endOrder[1] << endOrder[2] << " at " << ending;
+        }
+    } while (std::next_permutation(endOrder.begin(), endOrder.end()));
 }
 
 TEST(PieceRef, ReadsNoneOnceThePieceIsRemovedOrDestroyed) {
