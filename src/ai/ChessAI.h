@@ -25,7 +25,9 @@ public:
     void Start() override;
 
     // Searches black's move on the board manager and plays it there through MoveChessman; returns
-    // once it has been played. When black has no legal move it plays and logs nothing.
+    // once it has been played. When black has no legal move it plays and logs nothing. The board
+    // manager calls it in every frame of black's turn, so after such a game it searches again in
+    // each frame; normally the first call hands the turn back.
     void NPCMove();
 
     // Fisher-Yates from the end of the list with a fresh generator; nothing when shuffle is off.
@@ -78,6 +80,7 @@ private:
 
     // The search copy: ActiveChessmans, Chessmans, EnPassant and History.
     SearchBoard search_;
+    // The root searches at maxDepth - 1 and depth 0 only scores: maxDepth 5 is four plies.
     int32_t maxDepth = 0;
     rules::Chessman* NPCSelectedChessman = nullptr;
     int32_t moveX = -1;

@@ -147,6 +147,8 @@ public:
 
 private:
     void UpdateSelection();
+    // Draws the grid and the hovered square's cross, then starts this frame's ad routine: the
+    // drawing step runs in every frame of the board scene, whoever's turn it is.
     void DrawChessBoard();
     void SelectChessman();
     void SpawnAllChessmans();
