@@ -6,6 +6,7 @@
 // desktop (the engine goes, its store saved), then the page shows a card to play again. A setting
 // of the address that is not understood is named in a notice over the game, which runs without
 // it; a window that cannot open or a render error shows a card in place of a black page.
+#include "platform/ads_sdk/AdLayout.h"
 #include "platform/ads_sdk/AdNetwork.h"
 #include "platform/analytics_sdk/DeviceSdk.h"
 #include "platform/engine/Camera.h"
@@ -158,6 +159,9 @@ void SettingNotUsed(const std::string& problem) {
 //   "square X Y"   where the centre of square (X, Y) is drawn
 //   "store KEY"    {"value":N,"saved":B}: the integer KEY of the key-value store (null when it has
 //                  none), and whether the store has no unsaved change
+//   "ads"          {"banner":R,"fullscreen":{"format":"Rewarded","closable":B,"card":R,
+//                  "close":R}}: the rectangles of the banner that shows an ad and of the
+//                  full-screen ad that is up (each null when there is none)
 // null when the thing asked for is not there. The text lives until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* chess3d_probe(const char* query) {
     static std::string answer;
@@ -201,6 +205,33 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* chess3d_probe(const char* query) {
         else
             out << "null";
         out << ",\"saved\":" << (store.dirty() ? "false" : "true") << "}";
+    } else if (what == "ads") {
+        const ads_sdk::Network& network = ads_sdk::Network::Get();
+        const glm::vec2 screen = engine.screenSize();
+        const float density = engine.screenDensity();
+        auto rect = [&](const engine::Rect& r) {
+            out << "{\"x\":" << r.min.x / css << ",\"y\":" << r.min.y / css
+                << ",\"w\":" << r.size().x / css << ",\"h\":" << r.size().y / css << "}";
+        };
+        const auto banners = network.Banners();
+        out << "{\"banner\":";
+        if (banners.empty())
+            out << "null";
+        else
+            rect(ads_sdk::BannerRect(banners[0].size, banners[0].position, screen, density));
+        out << ",\"fullscreen\":";
+        if (auto shown = network.FullScreen()) {
+            const ads_sdk::FullScreenLayout layout = ads_sdk::LayoutFullScreen(screen, density);
+            out << "{\"format\":\"" << ads_sdk::FormatName(shown->format)
+                << "\",\"closable\":" << (shown->closable() ? "true" : "false") << ",\"card\":";
+            rect(layout.card);
+            out << ",\"close\":";
+            rect(layout.closeButton);
+            out << "}";
+        } else {
+            out << "null";
+        }
+        out << "}";
     } else {
         return answer.c_str();
     }

@@ -1,7 +1,8 @@
 // The browser build's check: serves build/web/site on 127.0.0.1 (an ephemeral port), opens it
 // in headless Chromium as a touch phone (390x844 CSS pixels, device scale factor 3) and plays as
-// a player would: taps Start and Play where they are drawn, plays e2-e4 by tapping the squares
-// where they are drawn and waits for black's answer; pauses and resumes by touch and by the back
+// a player would: taps Start, watches the main menu's rewarded ad ("Watch an ad") and closes it
+// by its close button, taps Play, sees the board's banner come and go, plays e2-e4 by tapping the
+// squares where they are drawn and waits for black's answer; pauses and resumes by touch and by the back
 // gesture; reloads and finds the store and the unfinished game kept; turns the phone to landscape
 // and taps a square there; quits and sees the closed card, whose tap starts the game again. A
 // second page shows that a bad setting in the address is named over a working game and that a
@@ -256,6 +257,79 @@ async function tapSquareAndSeeSelection(game, x, y, what) {
   check(tile.every(isYellowTile), `${what}: a tap on square ${x},${y} selects its piece`, rgb(tile));
 }
 
+// --- Ads ---
+
+// The ad layer's colours (render::adpalette): the banner's face and the full-screen ad's page.
+const near = (want, by = 6) => ([r, g, b]) =>
+  Math.abs(r - want[0]) <= by && Math.abs(g - want[1]) <= by && Math.abs(b - want[2]) <= by;
+const isBannerFace = near([245, 245, 237]);
+const isAdPage = near([10, 56, 77]);
+
+// Waits (in frames) until `test` holds for the game's "ads" answer, and returns that answer.
+async function waitForAds(game, test, what) {
+  const deadline = Date.now() + TIMEOUT_MS;
+  for (;;) {
+    const ads = await game.probe('ads');
+    if (ads && test(ads)) return ads;
+    if (Date.now() > deadline) throw new Error(`the ads never showed ${what}: ${JSON.stringify(ads)}`);
+    await game.frames(1);
+  }
+}
+
+// The main menu's "Watch an ad": the rewarded ad covers the page and the buttons under it,
+// counts down, and a tap on its close button, once it shows, closes it.
+async function watchAnAd(game) {
+  await game.waitForLine('Rewarded interstitial ad loaded with response');
+  await game.frames();
+  const play = await game.ui('PlayButton');
+  const menu = await game.colours(await game.screenshot('main-menu-ads'), besideLabel(play));
+  await tapButton(game, 'RewardButton', 'Rewarded ad full screen content opened.');
+  let ads = await waitForAds(game, (a) => a.fullscreen, 'a full-screen ad');
+  let shot = await game.screenshot('ad-rewarded');
+  const { card, close } = ads.fullscreen;
+  const page = await game.colours(shot, [[card.x / 2, card.y + card.h / 2], [card.x / 2, card.y + card.h],
+                                         [card.x + card.w + (PHONE.width - card.x - card.w) / 2, card.y + card.h / 2]]);
+  check(ads.fullscreen.format === 'Rewarded' && page.every(isAdPage),
+        'the rewarded ad covers the screen', `${ads.fullscreen.format}, ${rgb(page)}`);
+  const under = await game.colours(shot, besideLabel(play));
+  const distance = (a, b) => Math.hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+  check(under.every((c, i) => distance(c, menu[i]) > 40), 'the ad hides the menu\'s buttons',
+        `${rgb(under)} where the Play button showed ${rgb(menu)}`);
+
+  ads = await waitForAds(game, (a) => a.fullscreen?.closable, 'a closable ad');
+  const mark = game.mark();
+  await game.tap(centre(ads.fullscreen.close));
+  const closed = await game.waitForLine('Rewarded ad full screen content closed.', { seen: false });
+  check(true, 'a tap on the close button closes the ad', closed);
+  await game.frames();
+  shot = await game.screenshot('ad-closed');
+  await expectButton(game, shot, 'PlayButton', isBlueButton);
+  check(!game.linesSince(mark).some((l) => l.includes('Loading scene 2')), 'the tap on the ad starts no game');
+}
+
+// The board's banner: a light rectangle at the top-right corner, marked Ad, clear of the squares.
+async function expectBanner(game) {
+  const ads = await waitForAds(game, (a) => a.banner, 'a banner');
+  const shot = await game.screenshot('board-banner');
+  const b = ads.banner;
+  const face = await game.colours(shot, [[b.x + b.w * 0.8, b.y + b.h * 0.3], [b.x + b.w * 0.95, b.y + b.h * 0.7]]);
+  check(Math.abs(b.x + b.w - PHONE.width) < 1 && b.y < 1 && face.every(isBannerFace),
+        'the banner shows at the top-right corner',
+        `${rgb(face)} at ${b.x.toFixed(0)},${b.y.toFixed(0)} ${b.w.toFixed(0)}x${b.h.toFixed(0)}`);
+  const still = await game.probe('ads');
+  if (!still?.banner) console.log('web-test: note: the banner went while the screenshot was taken');
+  return b;
+}
+
+// 4 seconds of game time after the board began, the banner has gone from its corner.
+async function expectBannerGone(game, b) {
+  await waitForAds(game, (a) => !a.banner, 'the banner gone');
+  await game.frames();
+  const shot = await game.screenshot('board-banner-gone');
+  const face = await game.colours(shot, [[b.x + b.w * 0.8, b.y + b.h * 0.3], [b.x + b.w * 0.95, b.y + b.h * 0.7]]);
+  check(!face.some(isBannerFace), 'the banner goes 4 seconds after the board begins', rgb(face));
+}
+
 const LAUNCH_ARGS = ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
                      '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 
@@ -279,10 +353,13 @@ async function playAsPhone(browser, url, figures) {
   await expectButton(game, shot, 'PlayButton', isBlueButton);
   await expectButton(game, shot, 'QuitButton', isRedButton);
   check(!game.linesSince(mark).some((l) => l.includes('Loading scene 2')), 'one tap on Start loads one scene');
+  await watchAnAd(game);
 
   await tapButton(game, 'PlayButton', 'Loading scene 2 Board');
   await game.frames();
+  const banner = await expectBanner(game);
   await playFirstMove(game);
+  await expectBannerGone(game, banner);
 
   // Pausing by touch: the back gesture, then Resume on the card.
   await game.page.evaluate(() => history.back());
