@@ -12,11 +12,11 @@
 #include "scenes/Scenes.h"
 
 #include "app/CliCommands.h"
+#include "app/ProgramInputs.h"
 #include "platform/engine/Printable.h"
 
-#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <variant>
 
 namespace {
 
@@ -30,18 +30,6 @@ constexpr const char* USAGE = R"(usage: chess3d-cli COMMAND [options]
 common options: --set key=value (settings, e.g. --set seed=7 or --set log=info)
 )";
 
-std::optional<std::string> ReadScript(const std::string& path) {
-    std::ostringstream text;
-    if (path == "-") {
-        text << std::cin.rdbuf();
-        return text.str();
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    text << in.rdbuf();
-    return text.str();
-}
-
 int RunScenario(const std::vector<std::string>& args) {
     std::string script;
     bool demo = false;
@@ -50,12 +38,13 @@ int RunScenario(const std::vector<std::string>& args) {
         if (args[i] == "--demo") {
             demo = true;
         } else if (args[i] == "--size" && i + 1 < args.size()) {
-            int w = 0, h = 0;
-            if (std::sscanf(args[++i].c_str(), "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0) {
-                std::cerr << "chess3d-cli: --size takes WIDTHxHEIGHT, got '" << args[i] << "'\n";
+            auto parsed = app::ParseScreenSize(args[++i]);
+            if (auto* error = std::get_if<std::string>(&parsed)) {
+                std::cerr << "chess3d-cli: " << *error << '\n';
                 return 2;
             }
-            size = { static_cast<float>(w), static_cast<float>(h) };
+            const auto& [width, height] = std::get<app::ScreenSize>(parsed);
+            size = { static_cast<float>(width), static_cast<float>(height) };
         } else if (script.empty()) {
             script = args[i];
         } else {
@@ -68,11 +57,12 @@ int RunScenario(const std::vector<std::string>& args) {
         std::cerr << "chess3d-cli: run needs a script (or - for standard input)\n";
         return 2;
     }
-    auto text = ReadScript(script);
-    if (!text) {
-        std::cerr << "chess3d-cli: cannot read '" << engine::Printable(script) << "'\n";
+    auto read = app::ReadScriptFile(script);
+    if (auto* error = std::get_if<std::string>(&read)) {
+        std::cerr << "chess3d-cli: " << *error << '\n';
         return 2;
     }
+    const std::string& text = std::get<app::ScriptText>(read).text;
     host::HeadlessHost headless(size);
     auto& engine = headless.engine();
     app::RegisterGameScenarioCommands();
@@ -82,7 +72,7 @@ int RunScenario(const std::vector<std::string>& args) {
     auto& analytics = analytics_sdk::DeviceSdk::Instance();
     analytics.PumpEveryFrame(engine);
     engine.LoadScene(0);
-    const int code = runner.Run(*text);
+    const int code = runner.Run(text);
     analytics.Shutdown();
     return code;
 }

@@ -12,6 +12,7 @@
 #include "scenes/Scenes.h"
 
 #include "app/CliCommands.h"
+#include "app/ProgramInputs.h"
 #include "platform/engine/Printable.h"
 
 #include <GLFW/glfw3.h>
@@ -21,11 +22,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -80,12 +81,10 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
             auto v = value();
             if (!v) return a + " needs a value";
             if (a == "--size") {
-                int w = 0, h = 0;
-                char x = 0, extra = 0;
-                if (std::sscanf(v->c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x'
-                    || w <= 0 || h <= 0)
-                    return "--size takes WIDTHxHEIGHT, got '" + *v + "'";
-                options.window.size = { w, h };
+                auto parsed = app::ParseScreenSize(*v);
+                if (auto* error = std::get_if<std::string>(&parsed)) return *error;
+                const auto& [width, height] = std::get<app::ScreenSize>(parsed);
+                options.window.size = { width, height };
             } else if (a == "--screenshot") {
                 options.screenshot = *v;
             } else if (a == "--scenario") {
@@ -143,14 +142,6 @@ std::optional<std::string> ApplyRenderSettings(
         *e.target = n;
     }
     return std::nullopt;
-}
-
-std::optional<std::string> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // Times engine frame plus render submission (not the buffer swap, which waits for the GPU and
@@ -225,11 +216,12 @@ int main(int argc, char** argv) {
     }
     std::optional<std::string> script;
     if (options.scenario) {
-        script = ReadFile(*options.scenario);
-        if (!script) {
-            std::cerr << "chess3d: cannot read '" << engine::Printable(*options.scenario) << "'\n";
+        auto read = app::ReadScriptFile(*options.scenario);
+        if (auto* error = std::get_if<std::string>(&read)) {
+            std::cerr << "chess3d: " << *error << '\n';
             return 2;
         }
+        script = std::move(std::get<app::ScriptText>(read).text);
     }
 
     // A script prints the log itself; otherwise the log goes to its file and errors to stderr,
@@ -242,7 +234,8 @@ int main(int argc, char** argv) {
         const bool levelsOk = engine::log::ConfigureFromEnvironment();
         if (startup)
             for (const auto& r : startup->records())
-                if (r.level == engine::log::Level::Error) std::cerr << "chess3d: " << r.text << '\n';
+                if (r.level == engine::log::Level::Error)
+                    std::cerr << "chess3d: " << r.text << '\n';
         if (!levelsOk) return 2;
     }
     if (auto err = engine::random::SeedFromSettings()) {
