@@ -13,8 +13,8 @@ using EnPassantPair = std::array<int32_t, 2>;
 // What a move does besides carrying its piece to the target, worked out once from the position
 // before the move: the pawn an en passant capture takes, a promotion, the en passant pair a double
 // step leaves, or the rook's half of castling (a move does at most one of these). The live
-// board's MoveChessman and the search's Move/Undo apply it, each in its own order of steps; the
-// attack test lifts the en passant victim off the board for its trial move.
+// board's MoveChessman, the search's Move/Undo and Position::Play apply it, each in its own order
+// of steps; the attack test lifts the en passant victim off the board for its trial move.
 struct MoveEffect {
     enum class Kind : uint8_t {
         Plain, // nothing beyond the move and an ordinary capture

@@ -1,5 +1,7 @@
 #include "rules/Position.h"
 
+#include "rules/MoveEffect.h"
+
 #include <cassert>
 
 namespace rules {
@@ -56,28 +58,30 @@ void Position::Play(int fromX, int fromY, int toX, int toY) {
     assert(piece && "Position::Play: no piece on the from square");
     const bool white = piece->isWhite;
     const bool pawn = piece->kind == PieceKind::Pawn;
+    std::array<int32_t, 2>& enPassant = *EnPassant;
+    const MoveEffect effect = MoveEffect::Of(*piece, toX, toY, enPassant);
     bool capture = Chessmans->At(toX, toY) != nullptr;
     Remove(toX, toY);
 
-    std::array<int32_t, 2>& enPassant = *EnPassant;
-    if (pawn && toX != fromX && !capture && enPassant[0] == toX && enPassant[1] == toY) {
-        Remove(toX, fromY); // the pawn that passed stands beside the mover
+    if (effect.kind == MoveEffect::Kind::EnPassantCapture) {
+        if (Chessmans->AtOrNone(effect.victim.x, effect.victim.y))
+            Remove(effect.victim.x, effect.victim.y);
         capture = true;
     }
-    enPassant = { -1, -1 };
+    enPassant = effect.NewEnPassant();
 
-    if (pawn && (toY - fromY == 2 || fromY - toY == 2)) enPassant = { toX, (fromY + toY) / 2 };
-    if (piece->kind == PieceKind::King && (toX - fromX == 2 || fromX - toX == 2)) {
-        const int rookFrom = toX > fromX ? toX + 2 : toX - 1;
-        const int rookTo = toX > fromX ? toX - 1 : toX + 1;
-        Chessman* rook = Chessmans->At(rookFrom, toY);
-        Chessmans->Set(rookFrom, toY, nullptr);
-        Chessmans->Set(rookTo, toY, rook);
-        rook->SetPosition(rookTo, toY);
-        rook->isMoved = true;
+    if (effect.kind == MoveEffect::Kind::Castling) {
+        const MoveEffect::Square from = effect.rookFrom;
+        const MoveEffect::Square to = effect.rookTo;
+        if (Chessman* rook = Chessmans->AtOrNone(from.x, from.y)) {
+            Chessmans->Set(from.x, from.y, nullptr);
+            Chessmans->Set(to.x, to.y, rook);
+            rook->SetPosition(to.x, to.y);
+            rook->isMoved = true;
+        }
     }
 
-    if (pawn && (toY == 0 || toY == 7)) {
+    if (effect.kind == MoveEffect::Kind::Promotion) {
         Remove(fromX, fromY);
         Place(PieceKind::Queen, white, toX, toY, true);
     } else {

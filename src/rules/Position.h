@@ -30,8 +30,8 @@ public:
     Chessman* Place(PieceKind kind, bool white, int x, int y, bool moved = false);
     // Takes the piece on (x, y), if any, off the board.
     void Remove(int x, int y);
-    // Plays the piece on (fromX, fromY) to (toX, toY), a target of its PossibleMoves, with what
-    // the move does on the live board: the capture (en passant too), promotion to a queen, the
+    // Plays the piece on (fromX, fromY) to (toX, toY), a target of its PossibleMoves, with the
+    // MoveEffect the live board applies: the capture (en passant too), promotion to a queen, the
     // new en passant square and castling's rook. Passes the turn and advances both counters.
     void Play(int fromX, int fromY, int toX, int toY);
     // The pieces on the board, column by column, row by row.
