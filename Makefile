@@ -36,6 +36,11 @@ test: deps build asan
 bench: deps build
 	@scripts/run-bench
 
+# 500 games of random white moves against the computer, the board checked after every move.
+SOAK_GAMES ?= 500
+soak: deps build
+	$(RELEASE_DIR)/bin/chess3d-soak --games $(SOAK_GAMES)
+
 # The readers under libFuzzer (clang), FUZZ_SECONDS each; make test replays their seed corpus.
 FUZZ_SECONDS ?= 60
 fuzz:
