@@ -2,6 +2,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Paths.h"
+#include "platform/engine/Printable.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -71,6 +72,16 @@ bool Settings::IsOn(std::string_view key, bool fallback) const {
         if (word == on) return true;
     for (const char* off : { "off", "false", "no", "0" })
         if (word == off) return false;
+    // Asked every frame by some callers: a bad value is told once.
+    bool first;
+    {
+        std::lock_guard lock(mutex_);
+        first = toldBadSwitches_.insert(std::string(key) + '=' + *value).second;
+    }
+    if (first)
+        log::Error(log::Channel::Engine,
+            "settings: " + std::string(key) + " takes on or off, got \"" + Printable(*value)
+                + "\"; using " + (fallback ? "on" : "off"));
     return fallback;
 }
 

@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,7 @@ public:
 private:
     using Level = std::map<std::string, std::string, std::less<>>;
     mutable std::mutex mutex_;
+    mutable std::set<std::string, std::less<>> toldBadSwitches_; // "key=value", told once
     Level defaults_;
     Level file_;
     Level commandLine_;

@@ -73,6 +73,20 @@ TEST(Settings, SwitchesReadTheUsualWordsAndFallBackOnAnythingElse) {
     }
 }
 
+TEST(Settings, ABadSwitchIsToldOnceAndFallsBack) {
+    Settings settings;
+    settings.Set("h15_switch", "maybe");
+    engine::log::Capture capture;
+    for (int frame = 0; frame < 3; ++frame) EXPECT_TRUE(settings.IsOn("h15_switch", true));
+    ASSERT_EQ(capture.records().size(), 1u) << "asked every frame, told once";
+    EXPECT_EQ(capture.records()[0].level, engine::log::Level::Error);
+    EXPECT_EQ(
+        capture.records()[0].text, "settings: h15_switch takes on or off, got \"maybe\"; using on");
+    settings.Set("h15_switch", "perhaps");
+    EXPECT_FALSE(settings.IsOn("h15_switch"));
+    EXPECT_EQ(capture.records().size(), 2u) << "another bad value is told too";
+}
+
 TEST(Settings, EnvironmentNames) {
     EXPECT_EQ(Settings::EnvironmentName("log"), "CHESS3D_LOG");
     EXPECT_EQ(Settings::EnvironmentName("data_dir"), "CHESS3D_DATA_DIR");
