@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Every input of docs/inputs.md given a bad value: each row runs a program and names the exit code
+# and a part of the message it must give. Nothing may crash, hang or pass silently.
+# usage: bad_inputs.sh CHESS3D_CLI CHESS3D WORK_DIR   (CHESS3D may be "-" when there is no window)
+set -uo pipefail
+CLI=$1
+WINDOW=$2
+WORK=$3
+rm -rf "$WORK"
+mkdir -p "$WORK"
+cd "$WORK" || exit 1
+failures=0
+rows=0
+
+# Files the rows point at.
+printf 'frames 1\n' > ok.scenario
+mkdir -p folder
+head -c 200000 /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf > truncated.ttf
+script() { # script NAME TEXT: a scenario file holding TEXT
+  printf '%b' "$2" > "$1"
+}
+script frames.scenario 'frames 9223372036854775807\n'
+script seconds.scenario 'seconds 1e20\n'
+script press.scenario 'press 1e300 300\n'
+script scene.scenario 'scene 4294967298\n'
+script bytes.scenario '\xef\xbb\xbfframes 1\n'
+script board.scenario 'scene 2\nframes 130\n'
+
+# row NAME EXPECTED_CODE MESSAGE_PART [env K=V ...] PROGRAM ARGS...: the message is looked for in
+# what the program prints (a scenario prints the game's log lines on stdout, errors on stderr)
+row() {
+  local name=$1 code=$2 part=$3
+  shift 3
+  rows=$((rows + 1))
+  local err got
+  err=$(timeout 60 "$@" 2>&1)
+  got=$?
+  if [ "$got" -ne "$code" ]; then
+    echo "FAIL $name: exit $got, expected $code ($*)"; echo "$err" | head -5
+    failures=$((failures + 1))
+  elif [[ "$err" != *"$part"* ]]; then
+    echo "FAIL $name: message lacks \"$part\""; echo "$err" | head -5
+    failures=$((failures + 1))
+  fi
+}
+
+FEN='4k3/8/8/8/8/8/8/4K3 w - - 0 1'
+# Command line of chess3d-cli.
+row cli-no-command 2 "usage: chess3d-cli" "$CLI"
+row cli-unknown-command 2 "unknown command 'jump'" "$CLI" jump
+row cli-set-no-pair 2 "--set expects key=value" "$CLI" --set nokey moves --fen "$FEN"
+row cli-bad-seed 2 "seed" "$CLI" --set seed=abc moves --fen "$FEN"
+row cli-bad-log 2 'bad part "chatty"' "$CLI" --set log=chatty moves --fen "$FEN"
+row cli-bad-log-env 2 'bad part "chatty"' env CHESS3D_LOG=chatty "$CLI" moves --fen "$FEN"
+row cli-bad-fen 2 "bad FEN: rank 5 has 9 squares" "$CLI" moves --fen "4k3/8/8/44p/8/8/8/4K3 w - - 0 1"
+row cli-fen-bytes 2 "\\x01" "$CLI" moves --fen $'4k3/8/8/8/8/8/8/4K3 \x01 - - 0 1'
+row cli-perft-deep 2 "from 1 to 7" "$CLI" perft --fen "$FEN" --depth 64
+row cli-ai-seed 2 "--seed takes an unsigned whole number, got 'abc'" "$CLI" ai --fen "4k3/8/8/8/8/8/8/4K3 b - - 0 1" --seed abc
+row cli-san-illegal 2 "move 2 'e8e9'" "$CLI" san --fen "$FEN" e1e2 e8e9
+row cli-ads-fill 2 "the setting ads_fill takes on or off, got 'maybe'" "$CLI" --set ads_fill=maybe run ok.scenario
+row cli-ads-latency 2 "ads_latency takes a whole number of frames" "$CLI" --set ads_latency=0 run ok.scenario
+row cli-switch 0 'settings: motion takes on or off, got "maybe"' "$CLI" --set motion=maybe run board.scenario
+row cli-data-dir 0 "key-value store: cannot create" "$CLI" --set data_dir=/dev/null run board.scenario
+row cli-analytics-endpoint 0 "is no endpoint" "$CLI" --set analytics_endpoint=ftp://collector run ok.scenario
+row cli-analytics-bytes 0 "analytics_file_max_bytes takes a whole number of at least 4096" "$CLI" --set analytics_file_max_bytes=-3 run ok.scenario
+row cli-script-missing 2 "cannot read 'absent.scenario'" "$CLI" run absent.scenario
+row cli-script-frames 2 "line 1: frames takes a count from 0 to 216000" "$CLI" run frames.scenario
+row cli-script-seconds 2 "line 1: seconds takes a time from 0 to 3600" "$CLI" run seconds.scenario
+row cli-script-press 2 "line 1: press takes coordinates between" "$CLI" run press.scenario
+row cli-script-scene 2 "line 1: scene takes a build index" "$CLI" run scene.scenario
+row cli-script-bom 2 "unknown command '\\xEF\\xBB\\xBFframes'" "$CLI" run bytes.scenario
+# settings.ini: told on stderr, the command goes on.
+mkdir -p cfg/chess3d
+printf 'not a pair\n' > cfg/chess3d/settings.ini
+row cli-settings-ini 0 'expected "key = value" on line 1' env XDG_CONFIG_HOME="$WORK/cfg" "$CLI" moves --fen "$FEN"
+rm -rf cfg
+
+if [ "$WINDOW" != "-" ]; then
+  row window-unknown-argument 2 "unknown argument '--jump'" "$WINDOW" --jump
+  row window-frames 2 "--frames takes a whole number of 1 or more" "$WINDOW" --frames 0
+  row window-scene 2 "--scene 99" "$WINDOW" --scene 99 --frames 1 --screenshot w.png
+  row window-msaa 2 "the setting msaa takes a whole number from 0 to 16" "$WINDOW" --set msaa=99 --frames 1 --screenshot w.png
+  row window-bad-log 2 'bad part "chatty"' "$WINDOW" --set log=chatty --frames 1 --screenshot w.png
+  row window-font-truncated 2 "UI font" "$WINDOW" --set font=truncated.ttf --frames 1 --screenshot w.png
+  row window-font-folder 2 "is not a regular file" "$WINDOW" --set font=folder --frames 1 --screenshot w.png
+  row window-bold-font-missing 2 "UI font" "$WINDOW" --set bold_font=absent.ttf --frames 1 --screenshot w.png
+  row window-screenshot-folder 2 "is a folder" "$WINDOW" --frames 1 --screenshot folder
+  if [ -e folder.partial ]; then echo "FAIL window-screenshot-folder: left folder.partial"; failures=$((failures + 1)); fi
+fi
+
+echo "bad inputs: $rows rows, $failures failed"
+[ "$failures" -eq 0 ]
