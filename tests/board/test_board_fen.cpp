@@ -3,8 +3,11 @@
 // that changes nothing, and the scenario commands built on it.
 #include "tests/board/BoardFixture.h"
 
+#include "platform/engine/KeyValueStore.h"
 #include "platform/host/Scenario.h"
+#include "rules/Fen.h"
 
+#include <limits>
 #include <sstream>
 
 using rules::Chessman;
@@ -161,3 +164,17 @@ TEST_F(BoardTest, ScenarioCommandsNeedABoardAndCheckWhatTheySay) {
 }
 
 } // namespace
+
+// The counters of a position read from a FEN at the largest int stay there: the FEN the board
+// writes after more moves is one its own reader takes. "FirstTime" stops there too.
+TEST_F(BoardTest, CountersAndFirstTimeStopAtTheLargestInt) {
+    engine::KeyValueStore::Default().SetInt("FirstTime", std::numeric_limits<int>::max());
+    StartScene();
+    EXPECT_EQ(
+        engine::KeyValueStore::Default().GetInt("FirstTime"), std::numeric_limits<int>::max());
+    SetUpFen("4k3/8/8/8/8/8/8/4K3 w - - 2147483647 2147483647");
+    PlayWhite(3, 7, 3, 6); // Ke1-e2
+    PlayBlack(3, 0, 3, 1); // Ke8-e7
+    EXPECT_EQ(board->Fen(), "8/4k3/8/8/8/8/4K3/8 w - - 2147483647 2147483647");
+    EXPECT_TRUE(std::holds_alternative<rules::FenPosition>(rules::ParseFen(board->Fen())));
+}
