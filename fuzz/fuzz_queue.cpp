@@ -11,16 +11,8 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::filesystem::path& folder = fuzz::ScratchFolder();
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path file = folder / "events.ndjson";
+    const std::filesystem::path file = fuzz::FreshFile("events.ndjson", data, size);
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    {
-        std::ofstream out(file, std::ios::binary);
-        out << bytes;
-    }
     const size_t lines = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
     size_t reports = 0;
     analytics_sdk::Reporter count = [&](engine::log::Level, std::string text) {

@@ -11,15 +11,7 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::filesystem::path& folder = fuzz::ScratchFolder();
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path file = folder / "game.txt";
-    {
-        std::ofstream out(file, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    const std::filesystem::path file = fuzz::FreshFile("game.txt", data, size);
     board::SavedGame::SetFile(file);
     const auto game = board::SavedGame::Load();
     if (!game) return 0;

@@ -9,14 +9,7 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::filesystem::path& folder = fuzz::ScratchFolder();
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path file = folder / "settings.ini";
-    const std::string bytes(reinterpret_cast<const char*>(data), size);
-    {
-        std::ofstream out(file, std::ios::binary);
-        out << bytes;
-    }
+    const std::filesystem::path file = fuzz::FreshFile("settings.ini", data, size);
     engine::Settings settings;
     if (auto message = settings.LoadFile(file)) {
         const std::string after = message->substr(

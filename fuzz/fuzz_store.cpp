@@ -21,20 +21,12 @@ std::string ReadBytes(const std::filesystem::path& file) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::filesystem::path& folder = fuzz::ScratchFolder();
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path file = folder / "prefs.txt";
+    const std::filesystem::path file = fuzz::FreshFile("prefs.txt", data, size);
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    {
-        std::ofstream out(file, std::ios::binary);
-        out << bytes;
-    }
     engine::KeyValueStore store(file);
     if (!std::filesystem::exists(file)) {
-        fuzz::Require(
-            ReadBytes(folder / "prefs.txt.corrupt") == bytes, "a set-aside file is kept whole");
+        fuzz::Require(ReadBytes(file.parent_path() / "prefs.txt.corrupt") == bytes,
+            "a set-aside file is kept whole");
         fuzz::Require(!store.HasKey("a"), "a set-aside store starts empty");
         return 0;
     }
