@@ -5,6 +5,7 @@
 
 #include "ads/AdmobBanner.h"
 #include "ads/AdmobInterstitial.h"
+#include "platform/ads_sdk/AdLayout.h"
 #include "platform/ads_sdk/AdNetwork.h"
 #include "platform/engine/KeyValueStore.h"
 
@@ -101,3 +102,38 @@ TEST_F(BoardTest, TheGateShowsOneInterstitialPerBoardSceneFromTheThirdGame) {
 }
 
 } // namespace
+
+// The banner sits at the top-right corner, 320x50 scaled by the screen's density, and the board
+// camera's fit leaves it room: no corner of any square lies under it, from 16:9 landscape to a
+// phone held upright.
+TEST_F(BoardTest, TheBannerCoversNoSquareOnAnyScreen) {
+    struct Screen {
+        glm::vec2 size;
+        float density;
+    };
+    const Screen screens[]
+        = { { { 1280, 720 }, 1.0f }, { { 1920, 1080 }, 1.5f }, { { 1024, 768 }, 1.0f },
+              { { 2532, 1170 }, 3.0f }, { { 720, 1280 }, 2.0f }, { { 1170, 2532 }, 3.0f } };
+    for (const Screen& screen : screens) {
+        StartScene(
+            { false }, screen.size, [&](engine::Engine& e) { e.SetScreenDensity(screen.density); });
+        for (int i = 0; i < 30; ++i) Frame();
+        const auto banners = ads_sdk::Network::Get().Banners();
+        ASSERT_EQ(banners.size(), 1u);
+        const engine::Rect rect = ads_sdk::BannerRect(
+            banners[0].size, banners[0].position, screen.size, screen.density);
+        const std::string at = std::to_string(int(screen.size.x)) + "x"
+            + std::to_string(int(screen.size.y)) + " at density " + std::to_string(screen.density);
+        EXPECT_NEAR(rect.size().x, 320.0f * screen.density, 0.5f) << at;
+        EXPECT_NEAR(rect.size().y, 50.0f * screen.density, 0.5f) << at;
+        EXPECT_NEAR(rect.max.x, screen.size.x, 0.5f) << at;
+        EXPECT_NEAR(rect.min.y, 0.0f, 0.5f) << at;
+        for (int x = 0; x <= 8; ++x)
+            for (int y = 0; y <= 8; ++y) {
+                const glm::vec2 corner = ScreenPoint({ x - 0.5f, 0.0f, y - 0.5f });
+                EXPECT_FALSE(rect.Contains(corner))
+                    << "the corner " << x - 0.5f << "," << y - 0.5f << " of the board lies under "
+                    << "the banner on " << at;
+            }
+    }
+}
