@@ -4,7 +4,7 @@ RELEASE_DIR := build
 ASAN_DIR := build/asan
 CMAKE_FLAGS ?=
 
-.PHONY: play test build deps asan bench soak fuzz clean format web web-serve web-test
+.PHONY: play test build deps asan bench soak fuzz clean format web web-serve web-test analytics-collector
 
 deps:
 	@scripts/install-deps
@@ -66,6 +66,13 @@ web-serve: web
 # Plays the page in headless Chromium as a touch phone (tools/web-test/check.mjs).
 web-test: web
 	node tools/web-test/check.mjs $(WEB_DIR)
+
+# A local analytics collector on 127.0.0.1 to point the game at; it prints the settings.
+COLLECTOR_PORT ?= 8765
+COLLECTOR_DIR := build/analytics-collector
+analytics-collector: deps
+	python3 tools/analytics-collector/collector.py --port $(COLLECTOR_PORT) \
+	  --out $(COLLECTOR_DIR)/received.ndjson --secret-file $(COLLECTOR_DIR)/secret
 
 clean:
 	rm -rf build

@@ -4,12 +4,15 @@
 #include "platform/host/Scenario.h"
 
 #include <algorithm>
+#include <charconv>
+#include <chrono>
 
 namespace analytics {
 
 namespace {
 
 constexpr size_t SHOWN_EVENTS = 20;
+constexpr int MAX_FLUSH_SECONDS = 600;
 
 // The sequence number of the event the previous expect-analytics matched.
 uint64_t g_expectedThrough = 0;
@@ -38,6 +41,23 @@ void RegisterScenarioCommands() {
                 }
             }
             return "expected the analytics event \"" + line.rest + "\"";
+        });
+    host::RegisterScenarioCommand("analytics", 2, 2,
+        [](host::ScenarioContext& ctx,
+            const host::ScenarioLine& line) -> std::optional<std::string> {
+            if (line.args[0] != "flush") return "analytics takes only flush SECONDS";
+            const std::string& text = line.args[1];
+            double seconds = -1;
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+            if (ec != std::errc() || end != text.data() + text.size() || !(seconds >= 0)
+                || seconds > MAX_FLUSH_SECONDS)
+                return "analytics flush takes the seconds to wait, 0 to "
+                    + std::to_string(MAX_FLUSH_SECONDS) + ", got '" + text + "'";
+            auto& sdk = analytics_sdk::DeviceSdk::Instance();
+            sdk.FlushAndWaitForDelivery(std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::duration<double>(seconds)));
+            ctx.out << "analytics: sent " << sdk.sent() << ", pending " << sdk.pending() << '\n';
+            return std::nullopt;
         });
 }
 

@@ -1,5 +1,6 @@
 // chess3d-cli: the game without a window. Runs scenario scripts in the headless host and answers
 // chess questions (legal moves, perft, the computer's move) about positions given as FEN.
+#include "analytics/AnalyticsReport.h"
 #include "platform/ads_sdk/AdNetwork.h"
 #include "platform/analytics_sdk/DeviceSdk.h"
 #include "platform/engine/KeyValueStore.h"
@@ -27,6 +28,7 @@ constexpr const char* USAGE = R"(usage: chess3d-cli COMMAND [options]
   san --fen FEN UCI...               each move's standard algebraic notation, one a line
   ai --fen FEN [--seed N | --no-shuffle] [--stats]
                                      the computer's move for black
+  analytics [--file F]               the analytics queue: sessions, events, screen funnel
 common options: --set key=value (settings, e.g. --set seed=7 or --set log=info)
 )";
 
@@ -111,6 +113,7 @@ int main(int argc, char** argv) {
     std::string command = cmd.rest.front();
     std::vector<std::string> args(cmd.rest.begin() + 1, cmd.rest.end());
     if (command == "run") return RunScenario(args);
+    if (command == "analytics") return analytics::RunReportCommand(args, std::cout, std::cerr);
     // The chess commands answer questions; they must not count as games the player played.
     engine::KeyValueStore::SetDefaultMemoryOnly();
     if (auto code = app::RunChessCommand(command, args, std::cout, std::cerr)) return *code;
