@@ -395,7 +395,7 @@ DeviceSdk::SendStep DeviceSdk::SendOneBatch() {
     if (!batch) return SendStep::Idle;
     const HttpResponse response = client_->Post(SignedRequest(options_.sender, batch->body));
     // A transfer cut short by the quit proves nothing; the batch goes again in the next run.
-    if (cancel_) return SendStep::Idle;
+    if (cancel_ && !Delivered(response)) return SendStep::Idle;
     return Finish(*batch, response) ? SendStep::Delivered : SendStep::Failed;
 }
 
