@@ -4,8 +4,8 @@
 #include "platform/host/Scenario.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
+#include <cstdlib>
 
 namespace analytics {
 
@@ -47,9 +47,10 @@ void RegisterScenarioCommands() {
             const host::ScenarioLine& line) -> std::optional<std::string> {
             if (line.args[0] != "flush") return "analytics takes only flush SECONDS";
             const std::string& text = line.args[1];
-            double seconds = -1;
-            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-            if (ec != std::errc() || end != text.data() + text.size() || !(seconds >= 0)
+            // strtod, as the browser build's library has no from_chars for floating point.
+            char* end = nullptr;
+            const double seconds = std::strtod(text.c_str(), &end);
+            if (text.empty() || end != text.c_str() + text.size() || !(seconds >= 0)
                 || seconds > MAX_FLUSH_SECONDS)
                 return "analytics flush takes the seconds to wait, 0 to "
                     + std::to_string(MAX_FLUSH_SECONDS) + ", got '" + text + "'";

@@ -33,7 +33,8 @@ const std::array<FunnelStep, 4>& Funnel() {
         { "Board", "Board",
             { "MainMenu - PlayButton -  Clicked", "MainMenu - ContinueButton -  Clicked" } },
         { "game over", nullptr,
-            { "Board - MainMenuButton -  Clicked", "Board - QuitButton -  Clicked" } },
+            { "Board - MainMenuButton -  Clicked", "Board - QuitButton -  Clicked",
+                "Board - FoldButton -  Clicked", "Board - UnfoldButton -  Clicked" } },
     } };
     return steps;
 }
