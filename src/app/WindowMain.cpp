@@ -8,7 +8,6 @@
 #include "platform/engine/Settings.h"
 #include "platform/host/GlfwHost.h"
 #include "platform/host/Scenario.h"
-#include "scenes/SampleScene.h"
 #include "scenes/Scenes.h"
 
 #include "app/CliCommands.h"
@@ -38,7 +37,6 @@ constexpr const char* USAGE = R"(usage: chess3d [options]
   --scenario FILE       run a scenario script against the window; the exit code is the script's
   --bench-frames N      render N frames without vsync; print mean, p95 and max CPU frame time
   --capture-dir DIR     F12 writes DIR/capture-N.png of the next frame
-  --sample              show the sample scene instead of the game
   --scene N             start in the scene of build index N (default 0)
   --no-vsync            do not wait for the display's refresh
   --set key=value       a setting, e.g. log=info, msaa=0 (samples), shadow_map=0 (texels; 0 is
@@ -53,7 +51,6 @@ struct Options {
     int frames = 60;
     std::optional<std::string> scenario;
     std::optional<int> benchFrames;
-    bool sample = false;
     int scene = 0;
 };
 
@@ -72,9 +69,7 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
             if (i + 1 >= args.size()) return std::nullopt;
             return args[++i];
         };
-        if (a == "--sample") {
-            options.sample = true;
-        } else if (a == "--no-vsync") {
+        if (a == "--no-vsync") {
             options.window.vsync = false;
         } else if (a == "--size" || a == "--screenshot" || a == "--frames" || a == "--scenario"
             || a == "--bench-frames" || a == "--capture-dir" || a == "--scene") {
@@ -259,8 +254,7 @@ int main(int argc, char** argv) {
     }
     auto& window = *std::get<std::unique_ptr<host::GlfwHost>>(opened);
     auto& engine = window.engine();
-    engine.SetBuildOrder(options.sample ? std::vector<engine::SceneDef> { scenes::SampleScene() }
-                                        : scenes::GameBuildOrder());
+    engine.SetBuildOrder(scenes::GameBuildOrder());
     if (options.scene >= engine.sceneCount()) {
         std::cerr << "chess3d: --scene " << options.scene << ": the build has "
                   << engine.sceneCount() << " scene(s)\n";

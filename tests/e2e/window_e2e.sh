@@ -2,11 +2,12 @@
 # End-to-end test of the window under Xvfb.
 #   window_e2e.sh CHESS3D PROBE WORKDIR
 # 1. Without a display, chess3d says so in one line and exits with code 2.
-# 2. Under xvfb-run, the real window gets real pointer input from xdotool; F12 makes it write a
-#    capture of each state (pointer away, over the button, button held, released), and the probe
-#    checks the button's looks, the lit vase and the click's effect in those pixels.
-# 3. A scenario run against the window clicks the button through the scenario language and
-#    writes screenshots before and after, which the probe checks the same way.
+# 2. Under xvfb-run, the real game gets real pointer input from xdotool: Start on the welcome
+#    screen, Play on the main menu, then e2 and e4 on the board. F12 makes it write a capture of
+#    the fresh board, of e2 picked and of the board after black's answer, and the probe checks
+#    those pixels: e2's moves lit, the pawn moved, black's half of the board changed.
+# 3. A scenario run against the window plays the same game through the scenario language and
+#    writes screenshots, which the probe checks the same way.
 # 4. With its font missing, chess3d names the file and exits with code 2.
 # When no X server can be started the test fails and says why.
 set -uo pipefail
@@ -20,8 +21,9 @@ if [ "${1:-}" = "--inside-x" ]; then
     shift
     CHESS3D=$1 PROBE=$2 WORK=$3
     touch "$WORK/x-server-started"
+    eval "$("$PROBE" where 1280 720)" || fail "the probe could not lay out the game"
 
-    "$CHESS3D" --sample --size 1280x720 --capture-dir "$WORK" >"$WORK/chess3d-input.log" 2>&1 &
+    "$CHESS3D" --size 1280x720 --capture-dir "$WORK" >"$WORK/chess3d-input.log" 2>&1 &
     pid=$!
     trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null' EXIT
     wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^chess3d$' 2>/dev/null | head -n 1)
@@ -29,45 +31,73 @@ if [ "${1:-}" = "--inside-x" ]; then
 $(cat "$WORK/chess3d-input.log")"
     xdotool windowfocus --sync "$wid" 2>/dev/null || true
 
-    eval "$("$PROBE" where 1280 720)" || fail "the probe could not lay out the sample scene"
-
-    # Sends one xdotool action, then F12, and waits for the capture of the frame after it.
-    capture() {
-        local n=$1
-        shift
-        xdotool "$@" || fail "xdotool $* failed"
-        xdotool key F12 || fail "xdotool key F12 failed"
-        local file="$WORK/capture-$n.png"
-        for _ in $(seq 600); do
-            [ -f "$file" ] && return 0
-            kill -0 "$pid" 2>/dev/null || fail "chess3d exited before capture $n; its output:
-$(cat "$WORK/chess3d-input.log")"
-            sleep 0.1
-        done
-        fail "capture $n ($file) never appeared; chess3d's output:
+    alive() {
+        kill -0 "$pid" 2>/dev/null || fail "chess3d exited early; its output:
 $(cat "$WORK/chess3d-input.log")"
     }
-    capture 1 mousemove --window "$wid" "$AWAY_X" "$AWAY_Y"
-    capture 2 mousemove --window "$wid" "$BUTTON_X" "$BUTTON_Y"
-    capture 3 mousedown 1
-    capture 4 mouseup 1
-    "$PROBE" input "$WORK" || fail "the window's pixels are wrong (captures in $WORK)"
+    # A press and release at a point of the window.
+    click() {
+        alive
+        xdotool mousemove --window "$wid" "$1" "$2" click 1 || fail "xdotool click at $1,$2 failed"
+    }
+    # F12, then waits for the capture of the frame after it.
+    capture() {
+        local file="$WORK/capture-$1.png"
+        xdotool key F12 || fail "xdotool key F12 failed"
+        for _ in $(seq 600); do
+            [ -f "$file" ] && return 0
+            alive
+            sleep 0.1
+        done
+        fail "capture $1 ($file) never appeared; chess3d's output:
+$(cat "$WORK/chess3d-input.log")"
+    }
+    sleep 1
+    click "$START_X" "$START_Y"
+    sleep 1
+    click "$PLAY_X" "$PLAY_Y"
+    # The board's banner leaves its corner 4 seconds after the board scene starts.
+    sleep 5
+    xdotool mousemove --window "$wid" 5 5
+    capture 1
+    click "$E2_X" "$E2_Y"
+    sleep 0.5
+    xdotool mousemove --window "$wid" 5 5
+    capture 2
+    click "$E4_X" "$E4_Y"
+    # The computer answers within a few frames; the pieces' slides take a fraction of a second.
+    sleep 3
+    xdotool mousemove --window "$wid" 5 5
+    sleep 0.5
+    capture 3
+    "$PROBE" game "$WORK/capture-1.png" "$WORK/capture-2.png" "$WORK/capture-3.png" \
+        || fail "the window's pixels are wrong (captures in $WORK)"
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    trap - EXIT
 
-    cat >"$WORK/click.scenario" <<SCRIPT
+    cat >"$WORK/game.scenario" <<SCRIPT
 frames 3
-screenshot $WORK/scenario-before.png
-click SampleButton
-frames 2
-screenshot $WORK/scenario-after.png
+click StartButton
+frames 3
+click PlayButton
+seconds 4.5
+screenshot $WORK/scenario-board.png
+tap-square 3 6
+frames 3
+screenshot $WORK/scenario-selected.png
+tap-square 3 4
+seconds 2
+screenshot $WORK/scenario-answered.png
 SCRIPT
-    "$CHESS3D" --sample --scenario "$WORK/click.scenario" >"$WORK/chess3d-scenario.log" 2>&1 \
+    "$CHESS3D" --scenario "$WORK/game.scenario" >"$WORK/chess3d-scenario.log" 2>&1 \
         || fail "the scenario run failed; its output:
 $(cat "$WORK/chess3d-scenario.log")"
-    "$PROBE" click "$WORK/scenario-before.png" "$WORK/scenario-after.png" \
+    "$PROBE" game "$WORK/scenario-board.png" "$WORK/scenario-selected.png" "$WORK/scenario-answered.png" \
         || fail "the scenario run's pixels are wrong (screenshots in $WORK)"
 
     # A missing font stops the program cleanly with a message, not a crash.
-    font_err=$("$CHESS3D" --sample --set font=/nonexistent/NoFont.ttf --screenshot "$WORK/never.png" 2>&1 >/dev/null)
+    font_err=$("$CHESS3D" --set font=/nonexistent/NoFont.ttf --screenshot "$WORK/never.png" 2>&1 >/dev/null)
     code=$?
     [ "$code" -eq 2 ] && [[ "$font_err" == *"cannot open font file /nonexistent/NoFont.ttf"* ]] \
         || fail "with a missing font chess3d should exit with 2 and name the file; exit $code, said: $font_err"
@@ -81,7 +111,7 @@ rm -rf "$WORK"
 mkdir -p "$WORK"
 
 # 1. No display.
-nodisplay_err=$(env -u DISPLAY -u WAYLAND_DISPLAY "$CHESS3D" --sample 2>&1 >/dev/null)
+nodisplay_err=$(env -u DISPLAY -u WAYLAND_DISPLAY "$CHESS3D" 2>&1 >/dev/null)
 code=$?
 [ "$code" -eq 2 ] || fail "without a display chess3d exited with $code, not 2 (stderr: $nodisplay_err)"
 [ "$(printf '%s\n' "$nodisplay_err" | wc -l)" -eq 1 ] && [[ "$nodisplay_err" == *"no display"* ]] \
