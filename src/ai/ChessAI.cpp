@@ -8,6 +8,7 @@
 
 #include "ai/Evaluation.h"
 #include "platform/engine/Random.h"
+#include "rules/Legality.h"
 
 namespace ai {
 
@@ -106,6 +107,15 @@ int32_t ChessAI::AlphaBeta(int32_t depth, bool isMax, int32_t alpha, int32_t bet
     std::array<Chessman*, SNAPSHOT_CAPACITY> snapshot;
     std::copy(active.begin(), active.end(), snapshot.begin());
 
+    const std::span<Chessman* const> pieces(snapshot.data(), count);
+    if (depth != maxDepth - 1 && rules::SearchFast())
+        return OrderedAlphaBeta(depth, isMax, alpha, beta, score, pieces);
+    return PlainAlphaBeta(depth, isMax, alpha, beta, pieces);
+}
+
+int32_t ChessAI::PlainAlphaBeta(
+    int32_t depth, bool isMax, int32_t alpha, int32_t beta, std::span<Chessman* const> snapshot) {
+    const size_t count = snapshot.size();
     const bool isRoot = depth == maxDepth - 1;
     if (isMax) {
         if (count == 0) return SMALLEST;

@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "ai/MoveOrder.h"
 #include "ai/SearchBoard.h"
 #include "platform/engine/Component.h"
 #include "rules/BoardState.h"
@@ -74,6 +76,20 @@ private:
     };
 
     int32_t AlphaBeta(int32_t depth, bool isMax, int32_t alpha, int32_t beta);
+    // The node's moves in the order of its snapshot of the piece list and each grid's squares.
+    int32_t PlainAlphaBeta(int32_t depth, bool isMax, int32_t alpha, int32_t beta,
+        std::span<rules::Chessman* const> snapshot);
+    // Below the root with search_fast on (ChessAIOrdered.cpp): the same moves with the captures
+    // first, and at depth 1 each move valued by the material it changes without playing it.
+    // score is the node's own evaluation.
+    int32_t OrderedAlphaBeta(int32_t depth, bool isMax, int32_t alpha, int32_t beta, int32_t score,
+        std::span<rules::Chessman* const> snapshot);
+    // A node of depth 1 in the plain order, each move valued by LeafValue.
+    int32_t LastPly(bool isMax, int32_t alpha, int32_t beta, int32_t score,
+        std::span<rules::Chessman* const> snapshot);
+    // The evaluation after move, a move of the node whose evaluation is score, without playing
+    // it; false for a move it cannot value so (it is then played).
+    bool LeafValue(const SearchMove& move, int32_t score, int32_t& value) const;
     // The first move the root tries: the first black piece of the list with a legal move, its
     // lowest column, then its lowest row; none when black cannot move.
     TriedMove FirstMove() const;

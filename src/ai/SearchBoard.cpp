@@ -233,6 +233,7 @@ bool SearchBoard::isGameOver() const {
 }
 
 bool SearchBoard::IsConsistent() const {
+    if (!Chessmans->BitsMatchSquares()) return false;
     int onGrid = 0;
     for (int x = 0; x < 8; ++x) {
         for (int y = 0; y < 8; ++y) {

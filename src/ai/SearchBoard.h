@@ -55,7 +55,8 @@ public:
     bool isGameOver() const;
 
     // Every active piece stands on its square of the grid, every piece of the grid is active,
-    // and none of them is removed. Checked after each Move and Undo in debug builds.
+    // none of them is removed, and the grid's occupancy sets say what its squares hold. Checked
+    // after each Move and Undo in debug builds.
     bool IsConsistent() const;
 
     const StateStack& History() const { return history_; }

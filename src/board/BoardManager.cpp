@@ -298,6 +298,7 @@ bool BoardManager::PlayChessman(
 }
 
 bool BoardManager::IsConsistent() const {
+    if (!Chessmans->BitsMatchSquares()) return false;
     size_t occupied = 0;
     for (int x = 0; x < 8; ++x)
         for (int y = 0; y < 8; ++y)

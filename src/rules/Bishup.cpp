@@ -1,10 +1,12 @@
 #include "rules/Bishup.h"
 
+#include "rules/Legality.h"
 #include "rules/Rays.h"
 
 namespace rules {
 
 MoveGrid Bishup::PossibleMoves() {
+    if (const std::optional<MoveGrid> fast = FastPossibleMoves(*this)) return *fast;
     MoveGrid moves;
     for (RayStep step : BISHUP_RAYS) {
         WalkRay(currentX, currentY, step, [&](int x, int y) { return BishupMove(x, y, moves); });

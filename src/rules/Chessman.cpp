@@ -6,6 +6,7 @@
 #include "rules/Board.h"
 #include "rules/King.h"
 #include "rules/Knight.h"
+#include "rules/Legality.h"
 #include "rules/MoveEffect.h"
 #include "rules/Pawn.h"
 #include "rules/Queen.h"
@@ -16,6 +17,11 @@ namespace rules {
 using engine::log::Channel;
 
 bool Chessman::InDanger() {
+    // The scan below runs only where it may find an attacker and log it.
+    if (SearchFast()) {
+        const bool attacked = SquareAttacked(InstalledBoard(), *this);
+        if (!attacked || !RulesLogOn()) return attacked;
+    }
     const std::optional<Attacker> attacker
         = FirstAttacker(*InstalledBoard().Chessmans, currentX, currentY, *this);
     if (!attacker) return false;
@@ -34,6 +40,10 @@ bool Chessman::KnightThreat(int32_t x, int32_t y) {
 
 bool Chessman::KingInDanger(int32_t x, int32_t y) {
     BoardState& board = InstalledBoard();
+    if (SearchFast()) {
+        const bool exposed = MoveExposesKing(board, *this, x, y);
+        if (!exposed || !RulesLogOn()) return exposed;
+    }
     BoardGrid& grid = *board.Chessmans;
     Chessman* const covered = grid.At(x, y);
     const int32_t ox = currentX;

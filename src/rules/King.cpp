@@ -1,6 +1,7 @@
 #include "rules/King.h"
 
 #include "rules/Board.h"
+#include "rules/Legality.h"
 
 namespace rules {
 
@@ -8,14 +9,18 @@ MoveGrid King::PossibleMoves() {
     MoveGrid moves;
     const int32_t x = currentX;
     const int32_t y = currentY;
-    KingMove(x, y - 1, moves);
-    KingMove(x - 1, y, moves);
-    KingMove(x + 1, y, moves);
-    KingMove(x, y + 1, moves);
-    KingMove(x - 1, y - 1, moves);
-    KingMove(x + 1, y - 1, moves);
-    KingMove(x - 1, y + 1, moves);
-    KingMove(x + 1, y + 1, moves);
+    if (const std::optional<MoveGrid> fast = FastPossibleMoves(*this)) {
+        moves = *fast;
+    } else {
+        KingMove(x, y - 1, moves);
+        KingMove(x - 1, y, moves);
+        KingMove(x + 1, y, moves);
+        KingMove(x, y + 1, moves);
+        KingMove(x - 1, y - 1, moves);
+        KingMove(x + 1, y - 1, moves);
+        KingMove(x - 1, y + 1, moves);
+        KingMove(x + 1, y + 1, moves);
+    }
     if (!isMoved) {
         const BoardState& board = InstalledBoard();
         if (isWhite)

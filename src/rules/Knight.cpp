@@ -1,10 +1,12 @@
 #include "rules/Knight.h"
 
 #include "rules/Board.h"
+#include "rules/Legality.h"
 
 namespace rules {
 
 MoveGrid Knight::PossibleMoves() {
+    if (const std::optional<MoveGrid> fast = FastPossibleMoves(*this)) return *fast;
     MoveGrid moves;
     const int32_t x = currentX;
     const int32_t y = currentY;

@@ -1,10 +1,12 @@
 #include "rules/Queen.h"
 
+#include "rules/Legality.h"
 #include "rules/Rays.h"
 
 namespace rules {
 
 MoveGrid Queen::PossibleMoves() {
+    if (const std::optional<MoveGrid> fast = FastPossibleMoves(*this)) return *fast;
     MoveGrid moves;
     auto tryMove = [&](int x, int y) { return QueenMove(x, y, moves); };
     for (RayStep step : ROOK_RAYS) WalkRay(currentX, currentY, step, tryMove);

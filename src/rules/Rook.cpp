@@ -1,10 +1,12 @@
 #include "rules/Rook.h"
 
+#include "rules/Legality.h"
 #include "rules/Rays.h"
 
 namespace rules {
 
 MoveGrid Rook::PossibleMoves() {
+    if (const std::optional<MoveGrid> fast = FastPossibleMoves(*this)) return *fast;
     MoveGrid moves;
     for (RayStep step : ROOK_RAYS) {
         WalkRay(currentX, currentY, step, [&](int x, int y) { return RookMove(x, y, moves); });
