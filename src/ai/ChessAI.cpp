@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cstdio>
 #include <limits>
 #include <utility>
 
@@ -169,8 +170,16 @@ void ChessAI::RecordResponseTime(int64_t elapsedMilliseconds) {
 }
 
 std::string ChessAI::MoveLogLine(const char* className, int32_t x, int32_t y, int32_t value) {
-    return std::string(className) + " to (" + std::to_string(x) + ", " + std::to_string(y) + ") "
-        + std::to_string(value) + "\n";
+    LogLineBuffer buffer;
+    return std::string(FormatMoveLogLine(buffer, className, x, y, value));
+}
+
+std::string_view ChessAI::FormatMoveLogLine(
+    LogLineBuffer& buffer, const char* className, int32_t x, int32_t y, int32_t value) {
+    const int length = std::snprintf(buffer.data(), buffer.size(), "%s to (%d, %d) %d\n", className,
+        static_cast<int>(x), static_cast<int>(y), static_cast<int>(value));
+    assert(length > 0 && static_cast<size_t>(length) < buffer.size() && "log line cut short");
+    return { buffer.data(), static_cast<size_t>(length) };
 }
 
 } // namespace ai

@@ -1,8 +1,10 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ai/MoveOrder.h"
@@ -54,6 +56,11 @@ public:
 
     // The line NPCMove logs for its choice, e.g. "Knight to (5, 2) 10\n".
     static std::string MoveLogLine(const char* className, int32_t x, int32_t y, int32_t value);
+    // Room for the longest such line ("Bishup to (7, 7) -2147483648\n" and a terminator).
+    using LogLineBuffer = std::array<char, 48>;
+    // The same line written into buffer, for logging without allocating.
+    static std::string_view FormatMoveLogLine(
+        LogLineBuffer& buffer, const char* className, int32_t x, int32_t y, int32_t value);
 
     // When off, the piece list keeps the order it was copied in (x, then y), so searches repeat.
     bool shuffle = true;

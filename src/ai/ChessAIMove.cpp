@@ -22,8 +22,9 @@ void ChessAI::NPCMove() {
     const std::optional<ChosenMove> chosen = Search(board->LivePosition());
     if (!chosen) return; // black cannot move: the game is already over
 
+    LogLineBuffer line;
     engine::log::Info(engine::log::Channel::Ai,
-        MoveLogLine(ClassName(chosen->kind), chosen->x, chosen->y, winningValue));
+        FormatMoveLogLine(line, ClassName(chosen->kind), chosen->x, chosen->y, winningValue));
 
     Chessman* piece = board->LivePosition().Chessmans->At(chosen->fromX, chosen->fromY);
     assert(piece && !piece->isWhite && "the chosen square holds no black piece of the real board");

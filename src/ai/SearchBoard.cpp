@@ -37,23 +37,39 @@ SearchBoard::SearchBoard()
 void SearchBoard::CopyFrom(const BoardState& board) {
     history_.Clear();
     ActiveChessmans.clear();
-    clones_.clear();
     freeQueens_.clear();
     for (const auto& queen : queens_) freeQueens_.push_back(queen.get());
 
-    Chessmans = std::make_shared<BoardGrid>();
+    // A new grid and pair unless nobody else holds the previous ones: then emptying them in
+    // place is the same as making new ones, and no search after the first allocates.
+    if (Chessmans.use_count() == 1)
+        Chessmans->Clear();
+    else
+        Chessmans = std::make_shared<BoardGrid>();
+    if (EnPassant.use_count() == 1)
+        *EnPassant = *board.EnPassant;
+    else
+        EnPassant = std::make_shared<std::array<int32_t, 2>>(*board.EnPassant);
+
+    // The previous search's clones are copied over, kind by kind; Clone makes more only when
+    // this position has more pieces of a kind than any position before it.
+    std::array<size_t, KIND_COUNT> used {};
     const BoardGrid& real = *board.Chessmans;
     for (int x = 0; x < 8; ++x) {
         for (int y = 0; y < 8; ++y) {
             const Chessman* piece = real.At(x, y);
             if (!piece) continue;
-            clones_.push_back(piece->Clone());
-            Chessman* clone = clones_.back().get();
+            const size_t kind = static_cast<size_t>(piece->kind);
+            std::vector<std::unique_ptr<Chessman>>& pool = clones_[kind];
+            if (used[kind] == pool.size())
+                pool.push_back(piece->Clone());
+            else
+                piece->CopyInto(*pool[used[kind]]);
+            Chessman* clone = pool[used[kind]++].get();
             ActiveChessmans.push_back(clone);
             Chessmans->Set(x, y, clone);
         }
     }
-    EnPassant = std::make_shared<std::array<int32_t, 2>>(*board.EnPassant);
     material_ = StaticEvaluation(ActiveChessmans);
 }
 

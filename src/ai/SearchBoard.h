@@ -26,7 +26,9 @@ public:
 
     // Clones every piece of board's grid (x from 0 to 7, within each x y from 0 to 7), appends
     // each clone to ActiveChessmans and places it on a new grid; a new pair copies the board's
-    // en passant pair. History starts empty. Earlier clones are dropped.
+    // en passant pair. History starts empty. The earlier clones are no longer used: their objects
+    // are copied over for this position, so a copy allocates nothing once earlier ones have had
+    // as many pieces of each kind.
     void CopyFrom(const rules::BoardState& board);
 
     // Makes board judge this copy for the guard's lifetime: its grid and pair become the copy's,
@@ -94,7 +96,9 @@ private:
     // StaticEvaluation of ActiveChessmans, kept up to date by RemoveActive and AppendActive so
     // a node reads it instead of walking the list (the list only changes through those two).
     int32_t material_ = 0;
-    std::vector<std::unique_ptr<rules::Chessman>> clones_;
+    static constexpr size_t KIND_COUNT = 6;
+    // Every clone made so far, by kind; each CopyFrom reuses them from the front.
+    std::array<std::vector<std::unique_ptr<rules::Chessman>>, KIND_COUNT> clones_;
     std::vector<std::unique_ptr<rules::Chessman>> queens_;
     std::vector<rules::Chessman*> freeQueens_;
 };

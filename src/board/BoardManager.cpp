@@ -280,7 +280,8 @@ void BoardManager::MoveChessman(int32_t x, int32_t y) {
     ++boardVersion_;
     // A listener may load another scene or reset the board; each hears this move as it was.
     const PlayedMove move = *played;
-    for (const auto& listener : std::vector(moveListeners_)) listener(move);
+    const std::shared_ptr<const MoveListeners> listeners = moveListeners_;
+    for (const auto& listener : *listeners) listener(move);
     if (move.noLegalMove) TellGameEnd(GameEnding::NoLegalMove);
 }
 

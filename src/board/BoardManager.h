@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -97,7 +98,9 @@ public:
     const std::string& SetUpFen() const { return setUpFen_; }
     // Called after each played move, once the end-of-game test has run.
     void AddMoveListener(std::function<void(const PlayedMove&)> listener) {
-        moveListeners_.push_back(std::move(listener));
+        auto listeners = std::make_shared<MoveListeners>(*moveListeners_);
+        listeners->push_back(std::move(listener));
+        moveListeners_ = std::move(listeners);
     }
     // Called once per game when it ends (the end-of-game test repeats in a mated position; the
     // listeners hear of it the first time).
@@ -188,7 +191,10 @@ private:
     std::string setUpFen_;
     bool endTold_ = false;
     bool sideToMoveStuck_ = false; // the last end-of-game test found no legal move
-    std::vector<std::function<void(const PlayedMove&)>> moveListeners_;
+    // Replaced, never changed, when a listener is added: a move holds on to the list it began
+    // telling without copying the listeners.
+    using MoveListeners = std::vector<std::function<void(const PlayedMove&)>>;
+    std::shared_ptr<const MoveListeners> moveListeners_ = std::make_shared<const MoveListeners>();
     std::vector<std::function<void(GameEnding)>> gameEndListeners_;
 };
 

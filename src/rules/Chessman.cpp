@@ -1,5 +1,7 @@
 #include "rules/Chessman.h"
 
+#include <cassert>
+
 #include "platform/engine/Log.h"
 #include "rules/AttackScan.h"
 #include "rules/Bishup.h"
@@ -80,12 +82,18 @@ bool Chessman::KingInDanger(int32_t x, int32_t y) {
 
 std::unique_ptr<Chessman> Chessman::Clone() const {
     std::unique_ptr<Chessman> copy = MakeChessman(kind);
-    copy->currentX = currentX;
-    copy->currentY = currentY;
-    copy->isWhite = isWhite;
-    copy->value = value;
-    copy->isMoved = isMoved;
+    CopyInto(*copy);
     return copy;
+}
+
+void Chessman::CopyInto(Chessman& copy) const {
+    assert(copy.kind == kind && "CopyInto needs a piece of the same kind");
+    copy.currentX = currentX;
+    copy.currentY = currentY;
+    copy.isWhite = isWhite;
+    copy.value = value;
+    copy.isMoved = isMoved;
+    copy.isRemoved = false;
 }
 
 std::unique_ptr<Chessman> MakeChessman(PieceKind kind) {

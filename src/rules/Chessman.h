@@ -37,6 +37,9 @@ public:
     // A new piece of the same class with the five fields copied; it stands on no grid and has
     // no scene object.
     std::unique_ptr<Chessman> Clone() const;
+    // Gives copy, a piece of the same kind, this piece's square, colour, value and isMoved, as
+    // Clone does, and makes it count as on the board.
+    void CopyInto(Chessman& copy) const;
 
     // Whether an enemy attacks this piece's own square (asked of kings).
     bool InDanger();

@@ -220,6 +220,33 @@ TEST(ChessAISearch, HandsBackTheSameObjectsAndAnEmptyHistory) {
     EXPECT_GT(ai.Nodes(), 1);
 }
 
+// One opponent searching position after position reuses its copies; each search must still
+// choose as a new opponent does. The sequence changes the number of pieces of each kind, has a
+// castling king, a pending en passant capture and a promotion in the search, and a search grid
+// still held from an earlier search.
+TEST(ChessAISearch, LaterSearchesChooseAsANewOpponent) {
+    constexpr const char* SEQUENCE[] = {
+        "r3k2r/pppq1ppp/2n5/3pP3/8/8/PPP2PPP/R3K2R b KQkq - 0 1",
+        "4k3/8/8/8/3pP3/8/8/4K3 b - e3 0 1",
+        "4k3/8/8/8/8/8/1p6/4K2N b - - 0 1",
+        "r3k3/1p6/8/8/8/8/6P1/R3K2R b Qq - 0 1",
+        "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1",
+        "4k3/2p5/8/3P4/8/8/8/4K3 b - - 0 1",
+    };
+    ChessAI reused;
+    reused.shuffle = false;
+    std::shared_ptr<rules::BoardGrid> held;
+    for (const char* fen : SEQUENCE) {
+        const Outcome fresh = SearchFen(fen);
+        const Outcome again = SearchFen(reused, fen);
+        EXPECT_EQ(again.move, fresh.move) << fen;
+        EXPECT_EQ(again.value, fresh.value) << fen;
+        EXPECT_TRUE(reused.SearchCopy().IsConsistent()) << fen;
+        if (!held) held = reused.SearchCopy().Chessmans;
+    }
+    EXPECT_NE(reused.SearchCopy().Chessmans, held); // a held grid is never emptied for reuse
+}
+
 // --- Shuffle ---
 
 TEST(ChessAIShuffle, PermutesRepeatablyUnderASeedAndNotWhenOff) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cassert>
 #include <string>
+#include <utility>
 
 namespace engine {
 
@@ -144,7 +145,8 @@ Camera* Engine::MainCamera() const {
 void Engine::FreeDestroyed() {
     if (!anyDestroyed_) return;
     anyDestroyed_ = false;
-    std::vector<GameObject*> dying;
+    std::vector<GameObject*> dying = std::exchange(dyingScratch_, {});
+    dying.clear();
     for (auto& o : objects_)
         if (o->destroyed_) dying.push_back(o.get());
     DropRoutinesOf(dying);
@@ -157,6 +159,7 @@ void Engine::FreeDestroyed() {
         }
     }
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
+    dyingScratch_ = std::move(dying);
 }
 
 // --- Routines ---
@@ -179,7 +182,8 @@ void Engine::Resume(Routine::Handle h, Weak<Component> owner, GameObject* ownerO
 
 void Engine::DropRoutinesOf(const std::vector<GameObject*>& dying) {
     if (waiting_.empty() || dying.empty()) return;
-    std::vector<Waiting> keep;
+    std::vector<Waiting> keep = std::exchange(keptScratch_, {});
+    keep.clear();
     keep.reserve(waiting_.size());
     while (!waiting_.empty()) {
         Waiting w = waiting_.top();
@@ -192,6 +196,8 @@ void Engine::DropRoutinesOf(const std::vector<GameObject*>& dying) {
             keep.push_back(std::move(w));
     }
     for (auto& w : keep) waiting_.push(std::move(w));
+    keep.clear();
+    keptScratch_ = std::move(keep);
 }
 
 void Engine::ResumeRoutines() {

@@ -189,6 +189,10 @@ private:
 
     std::priority_queue<Waiting, std::vector<Waiting>, std::greater<Waiting>> waiting_;
     std::vector<Waiting> ready_;
+    // Kept between calls of FreeDestroyed and DropRoutinesOf so that freeing a destroyed object
+    // allocates nothing once they have grown; each call takes its vector out while it runs.
+    std::vector<GameObject*> dyingScratch_;
+    std::vector<Waiting> keptScratch_;
     uint64_t routineSeq_ = 0;
 
     Input input_;
