@@ -6,8 +6,8 @@
 namespace rules {
 
 MoveGrid Bishup::PossibleMoves() {
-    if (const std::optional<MoveGrid> fast = FastPossibleMoves(*this)) return *fast;
     MoveGrid moves;
+    if (FastPossibleMoves(*this, moves)) return moves;
     for (RayStep step : BISHUP_RAYS) {
         WalkRay(currentX, currentY, step, [&](int x, int y) { return BishupMove(x, y, moves); });
     }

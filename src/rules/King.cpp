@@ -9,9 +9,7 @@ MoveGrid King::PossibleMoves() {
     MoveGrid moves;
     const int32_t x = currentX;
     const int32_t y = currentY;
-    if (const std::optional<MoveGrid> fast = FastPossibleMoves(*this)) {
-        moves = *fast;
-    } else {
+    if (!FastPossibleMoves(*this, moves)) {
         KingMove(x, y - 1, moves);
         KingMove(x - 1, y, moves);
         KingMove(x + 1, y, moves);

@@ -6,8 +6,8 @@
 namespace rules {
 
 MoveGrid Knight::PossibleMoves() {
-    if (const std::optional<MoveGrid> fast = FastPossibleMoves(*this)) return *fast;
     MoveGrid moves;
+    if (FastPossibleMoves(*this, moves)) return moves;
     const int32_t x = currentX;
     const int32_t y = currentY;
     KnightMove(x - 1, y - 2, moves);

@@ -158,13 +158,16 @@ bool MoveExposesKing(const BoardState& board, const Chessman& mover, int x, int 
         EnPassantLift(board, mover, x, y), *king, kingSquare);
 }
 
-std::optional<MoveGrid> FastPossibleMoves(const Chessman& piece) {
-    if (!SearchFast()) return std::nullopt;
+bool FastPossibleMoves(const Chessman& piece, MoveGrid& moves) {
+    if (!SearchFast()) return false;
     const BoardState& board = InstalledBoard();
     const int from = Square(piece.currentX, piece.currentY);
     const Bitboard targets = Targets(board, piece, from);
     const Chessman* king = (piece.isWhite ? board.WhiteKing : board.BlackKing).get();
-    if (!targets || !king) return MoveGrid { targets };
+    if (!targets || !king) {
+        moves = MoveGrid { targets };
+        return true;
+    }
 
     // Which targets need the full test. When the king is not attacked and the mover does not
     // stand alone between it and an enemy slider, the king stays safe even with the mover lifted
@@ -185,8 +188,9 @@ std::optional<MoveGrid> FastPossibleMoves(const Chessman& piece) {
     for (MoveGrid::Square s : MoveGrid { doubtful }) {
         if (MoveExposesKing(board, piece, s.x, s.y)) exposed |= Bit(Square(s.x, s.y));
     }
-    if (exposed && RulesLogOn()) return std::nullopt;
-    return MoveGrid { targets & ~exposed };
+    if (exposed && RulesLogOn()) return false;
+    moves = MoveGrid { targets & ~exposed };
+    return true;
 }
 
 } // namespace rules

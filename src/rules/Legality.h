@@ -39,9 +39,10 @@ bool SquareAttacked(const BoardState& board, const Chessman& piece);
 // of mover's colour attacked. False when that side has no king.
 bool MoveExposesKing(const BoardState& board, const Chessman& mover, int x, int y);
 
-// The grid piece.PossibleMoves() returns, for a king without its castling moves; none when the
-// switch is off or when the written walk must run because the rules log is on and one of the
-// targets would leave the king attacked (the walk then logs its finds in its own order).
-std::optional<MoveGrid> FastPossibleMoves(const Chessman& piece);
+// Sets moves to the grid piece.PossibleMoves() returns, for a king without its castling moves,
+// and returns true. Returns false, moves untouched, when the switch is off or when the written
+// walk must run because the rules log is on and one of the targets would leave the king
+// attacked (the walk then logs its finds in its own order).
+bool FastPossibleMoves(const Chessman& piece, MoveGrid& moves);
 
 } // namespace rules

@@ -15,7 +15,18 @@ struct MoveGrid {
     bool At(int x, int y) const { return (bits >> Index(x, y)) & 1U; }
     void Set(int x, int y) { bits |= uint64_t { 1 } << Index(x, y); }
     bool Any() const { return bits != 0; }
-    int Count() const { return std::popcount(bits); }
+    int Count() const {
+#ifdef __POPCNT__
+        return std::popcount(bits);
+#else
+        // Without the popcnt instruction std::popcount is a library call; perft counts every
+        // leaf with this, so the bit-parallel sum inline is worth its lines.
+        uint64_t v = bits - ((bits >> 1) & 0x5555555555555555ULL);
+        v = (v & 0x3333333333333333ULL) + ((v >> 2) & 0x3333333333333333ULL);
+        v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+        return static_cast<int>((v * 0x0101010101010101ULL) >> 56);
+#endif
+    }
 
     bool operator==(const MoveGrid&) const = default;
 
@@ -41,8 +52,12 @@ struct MoveGrid {
     private:
         uint64_t rest_;
     };
-    Iterator begin() const { return Iterator(bits); }
-    Iterator end() const { return Iterator(0); }
+    Iterator begin() const {
+        return Iterator(bits);
+    }
+    Iterator end() const {
+        return Iterator(0);
+    }
 };
 
 } // namespace rules

@@ -6,8 +6,8 @@
 namespace rules {
 
 MoveGrid Queen::PossibleMoves() {
-    if (const std::optional<MoveGrid> fast = FastPossibleMoves(*this)) return *fast;
     MoveGrid moves;
+    if (FastPossibleMoves(*this, moves)) return moves;
     auto tryMove = [&](int x, int y) { return QueenMove(x, y, moves); };
     for (RayStep step : ROOK_RAYS) WalkRay(currentX, currentY, step, tryMove);
     for (RayStep step : BISHUP_RAYS) WalkRay(currentX, currentY, step, tryMove);

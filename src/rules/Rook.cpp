@@ -6,8 +6,8 @@
 namespace rules {
 
 MoveGrid Rook::PossibleMoves() {
-    if (const std::optional<MoveGrid> fast = FastPossibleMoves(*this)) return *fast;
     MoveGrid moves;
+    if (FastPossibleMoves(*this, moves)) return moves;
     for (RayStep step : ROOK_RAYS) {
         WalkRay(currentX, currentY, step, [&](int x, int y) { return RookMove(x, y, moves); });
     }
