@@ -69,9 +69,10 @@ class Stockfish:
         self.proc.wait()
 
 
-def ours(cli, fen, depth):
+def ours(cli, fen, depth, settings=()):
     start = time.perf_counter()
-    out = subprocess.run([cli, "perft", "--fen", fen, "--depth", str(depth)], check=True,
+    command = [cli] + [a for setting in settings for a in ("--set", setting)]
+    out = subprocess.run(command + ["perft", "--fen", fen, "--depth", str(depth)], check=True,
                          capture_output=True, text=True).stdout
     elapsed = time.perf_counter() - start
     return int(out.strip().splitlines()[-1]), elapsed
@@ -81,6 +82,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--cli", default="build/bin/chess3d-cli")
     parser.add_argument("--reps", type=int, default=3)
+    parser.add_argument("--plain", action="store_true",
+                        help="also time the rules with search_fast=0 (the written scans)")
     args = parser.parse_args()
 
     path = find_stockfish()
@@ -91,15 +94,26 @@ def main():
     engine = Stockfish(path)
     rows = []
     for name, fen, depth in POSITIONS:
-        our_times, their_times = [], []
+        our_times, their_times, plain_times = [], [], []
         our_count = their_count = 0
         for _ in range(args.reps):
             our_count, t = ours(args.cli, fen, depth)
             our_times.append(t)
             their_count, t = engine.perft(fen, depth)
             their_times.append(t)
+            if args.plain:
+                plain_count, t = ours(args.cli, fen, depth, ["search_fast=0"])
+                if plain_count != our_count:
+                    print("perft_vs_stockfish: %s depth %d counts %d with search_fast=0 and %d "
+                          "without" % (name, depth, plain_count, our_count), file=sys.stderr)
+                    return 1
+                plain_times.append(t)
         rows.append((name, depth, our_count, their_count, statistics.median(our_times),
                      statistics.median(their_times)))
+        if args.plain:
+            plain_s = statistics.median(plain_times)
+            print("perft_%s_d%d_plain_s: %.3f" % (name, depth, plain_s))
+            print("perft_%s_d%d_speedup: %.2f" % (name, depth, plain_s / rows[-1][4]))
     engine.close()
 
     ratios = []

@@ -23,6 +23,10 @@
 #include "platform/host/Headless.h"
 #include "scenes/Scenes.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 // --- Counting allocations ---
 
 namespace {
@@ -110,6 +114,7 @@ struct Row {
     double medianUs = 0;
     double minUs = 0;
     uint64_t allocations = 0; // in one NPCMove after the position's first
+    uint64_t searchAllocations = 0; // in one Search (copy, search, restore) after the first
     std::string move;
 };
 
@@ -121,26 +126,31 @@ double Percentile(std::vector<double> values, double p) {
 
 int Usage() {
     std::fprintf(stderr,
-        "usage: bench_npcmove [--reps N] [--only NAME] [--set search_fast=0]\n"
+        "usage: bench_npcmove [--reps N] [--warmup N] [--only NAME] [--set search_fast=0]\n"
         "  --reps N     runs per position (default 9); a position's figure is their median\n"
+        "  --warmup N   answers the whole suite N times first, unmeasured (a JIT's tiering)\n"
         "  --only NAME  one position of the suite\n");
     return 2;
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
+static int Run(int argc, char** argv) {
     engine::CommandLine cmd = engine::ParseCommandLine(argc, argv);
     if (cmd.error) {
         std::fprintf(stderr, "bench_npcmove: %s\n", cmd.error->c_str());
         return 2;
     }
     int reps = 9;
+    int warmup = 0;
     std::string only;
     for (size_t i = 0; i < cmd.rest.size(); ++i) {
         if (cmd.rest[i] == "--reps" && i + 1 < cmd.rest.size()) {
             reps = std::atoi(cmd.rest[++i].c_str());
             if (reps < 1) return Usage();
+        } else if (cmd.rest[i] == "--warmup" && i + 1 < cmd.rest.size()) {
+            warmup = std::atoi(cmd.rest[++i].c_str());
+            if (warmup < 0) return Usage();
         } else if (cmd.rest[i] == "--only" && i + 1 < cmd.rest.size()) {
             only = cmd.rest[++i];
         } else {
@@ -168,6 +178,14 @@ int main(int argc, char** argv) {
         }
         board.isWhiteTurn = false;
     };
+
+    for (int w = 0; w < warmup; ++w) {
+        for (const bench::NamedFen& position : bench::NPC_SUITE) {
+            if (!only.empty() && only != position.name) continue;
+            load(position.fen);
+            ai.NPCMove();
+        }
+    }
 
     using Clock = std::chrono::steady_clock;
     std::vector<Row> rows;
@@ -200,6 +218,15 @@ int main(int argc, char** argv) {
         row.medianUs = Percentile(times, 0.5);
         row.minUs = *std::min_element(times.begin(), times.end());
 
+        // The search alone, without playing its choice on the board.
+        load(position.fen);
+        for (int r = 0; r < 2; ++r) {
+            const uint64_t before = g_allocations.load();
+            const std::optional<ChessAI::ChosenMove> choice = ai.Search(board);
+            if (choice && choice->x > 7) std::abort(); // keeps the call
+            if (r == 1) row.searchAllocations = g_allocations.load() - before;
+        }
+
         // Move grids of every piece of the position, both colours.
         load(position.fen);
         for (int x = 0; x < 8; ++x) {
@@ -224,7 +251,9 @@ int main(int argc, char** argv) {
     double totalUs = 0;
     int64_t totalNodes = 0;
     uint64_t allocations = 0;
+    uint64_t searchAllocations = 0;
     for (const Row& row : rows) {
+        searchAllocations = std::max(searchAllocations, row.searchAllocations);
         medians.push_back(row.medianUs);
         totalUs += row.medianUs;
         totalNodes += row.nodes;
@@ -233,6 +262,7 @@ int main(int argc, char** argv) {
     const std::string fast = engine::Settings::Global().GetOr("search_fast", "1");
     std::printf("npcmove_positions: %zu\n", rows.size());
     std::printf("npcmove_reps: %d\n", reps);
+    std::printf("npcmove_warmup: %d\n", warmup);
     std::printf("search_fast: %s\n", fast.c_str());
     std::printf("npcmove_p50_us: %.1f\n", Percentile(medians, 0.5));
     std::printf("npcmove_p95_us: %.1f\n", Percentile(medians, 0.95));
@@ -241,6 +271,7 @@ int main(int argc, char** argv) {
     std::printf("npcmove_nodes: %lld\n", static_cast<long long>(totalNodes));
     std::printf("npcmove_nodes_per_s: %.0f\n", static_cast<double>(totalNodes) / (totalUs * 1e-6));
     std::printf("npcmove_allocations: %llu\n", static_cast<unsigned long long>(allocations));
+    std::printf("search_allocations: %llu\n", static_cast<unsigned long long>(searchAllocations));
     std::printf("possiblemoves_calls: %lld\n", static_cast<long long>(possibleMovesCalls));
     std::printf("possiblemoves_allocations: %llu\n",
         static_cast<unsigned long long>(possibleMovesAllocations));
@@ -252,4 +283,14 @@ int main(int argc, char** argv) {
             static_cast<unsigned long long>(row.allocations), row.move.c_str());
     }
     return 0;
+}
+
+int main(int argc, char** argv) {
+    const int code = Run(argc, argv);
+#ifdef __EMSCRIPTEN__
+    // The page learns from the runtime's exit that the run is over; a pending fetch or timer of
+    // the game's would otherwise keep the runtime alive and the exit untold.
+    emscripten_force_exit(code);
+#endif
+    return code;
 }
