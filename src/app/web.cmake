@@ -10,9 +10,9 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(CHESS3D_FONT_DIR /usr/share/fonts/truetype/dejavu)
 set(CHESS3D_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 set(CHESS3D_SUBSET_DIR ${CMAKE_BINARY_DIR}/font-subset)
-# Printable ASCII and Latin-1, dashes, quotes, the ellipsis, the bullet, arrows and the chess
-# symbols.
-set(CHESS3D_FONT_UNICODES "U+0020-007E,U+00A0-00FF,U+2010-2027,U+2030-203A,U+2190-2195,U+2212,U+2654-265F,U+FFFD")
+# Printable ASCII and Latin-1, dashes, quotes, the ellipsis, the bullet, arrows, the geometric
+# shapes (the fold and unfold marks) and the chess symbols.
+set(CHESS3D_FONT_UNICODES "U+0020-007E,U+00A0-00FF,U+2010-2027,U+2030-203A,U+2190-2195,U+2212,U+25A0-25FF,U+2654-265F,U+FFFD")
 
 set(CHESS3D_SUBSET_FONTS)
 foreach(font DejaVuSans DejaVuSans-Bold)

@@ -3,6 +3,7 @@
 #include "ads/AdmobBanner.h"
 #include "ads/AdmobInterstitial.h"
 #include "ai/ChessAI.h"
+#include "analytics/OnClickAnalytics.h"
 #include "board/BoardManager.h"
 #include "board/GameResume.h"
 #include "board/PieceMotion.h"
@@ -66,6 +67,15 @@ std::array<glm::vec3, 8> KeepInView() {
         { 7.2f, 1.2f, 7.2f } } };
 }
 
+// Across an upright screen only the squares (with a sliver of the frame) must show, so that they
+// are wide enough for a thumb; the rest of the frame may run off the sides.
+constexpr float UPRIGHT_SIDE = 0.12f;
+constexpr float UPRIGHT_SCREEN_MARGIN = 0.015f;
+std::array<glm::vec3, 4> KeepAcrossUpright() {
+    const float lo = -0.5f - UPRIGHT_SIDE, hi = 7.5f + UPRIGHT_SIDE;
+    return { { { lo, 0.0f, lo }, { hi, 0.0f, lo }, { lo, 0.0f, hi }, { hi, 0.0f, hi } } };
+}
+
 struct Placement {
     glm::vec3 position;
     glm::quat rotation;
@@ -90,15 +100,23 @@ Placement Place(float elevation, float distance) {
     return { position, rotation };
 }
 
-// The tangent of the smallest half vertical field of view that shows every KeepInView point.
-float NeededTan(const Placement& p, float aspect) {
+// The tangent of the smallest half vertical field of view that shows every KeepInView point
+// (upright: across, only the KeepAcrossUpright points).
+float NeededTan(const Placement& p, float aspect, bool upright) {
     const glm::quat toView = glm::inverse(p.rotation);
     float needed = 0.0f;
     for (const glm::vec3& point : KeepInView()) {
         const glm::vec3 v = toView * (point - p.position);
-        needed = std::max({ needed, std::abs(v.y) / v.z, std::abs(v.x) / (v.z * aspect) });
+        needed = std::max(needed, std::abs(v.y) / v.z);
+        if (!upright) needed = std::max(needed, std::abs(v.x) / (v.z * aspect));
     }
-    return needed / (1.0f - SCREEN_MARGIN);
+    if (upright) {
+        for (const glm::vec3& point : KeepAcrossUpright()) {
+            const glm::vec3 v = toView * (point - p.position);
+            needed = std::max(needed, std::abs(v.x) / (v.z * aspect));
+        }
+    }
+    return needed / (1.0f - (upright ? UPRIGHT_SCREEN_MARGIN : SCREEN_MARGIN));
 }
 
 float FarthestSquare(const Placement& p) {
@@ -307,30 +325,30 @@ void AddGameOverPanel(engine::Engine& e) {
 void AddPausePanel(engine::Engine& e) {
     GameObject* menuObject = e.CreateObject("PauseMenu");
     auto* pause = menuObject->AddComponent<PauseMenu>();
-    GameObject* panel = AddOverlayCard(e, "Pause", "Paused", { 520.0f, 592.0f }, -226.0f);
+    GameObject* panel = AddOverlayCard(e, "Pause", "Paused", { 480.0f, 556.0f }, -222.0f);
     pause->pauseMenuUI = panel;
 
     engine::Weak<PauseMenu> handler(pause);
-    AddCardButton(e, panel, "ResumeButton", "Resume", -126.0f, GO_BUTTON)->AddListener([handler] {
+    AddCardButton(e, panel, "ResumeButton", "Resume", -136.0f, GO_BUTTON)->AddListener([handler] {
         if (handler) handler->Resume();
     });
-    AddCardButton(e, panel, "NewGameButton", "New Game", -42.0f, GO_BUTTON)->AddListener([handler] {
+    AddCardButton(e, panel, "NewGameButton", "New Game", -54.0f, GO_BUTTON)->AddListener([handler] {
         if (handler) handler->NewGame();
     });
-    AddCardButton(e, panel, "ResignButton", "Resign", 42.0f, LEAVE_BUTTON)->AddListener([handler] {
+    AddCardButton(e, panel, "ResignButton", "Resign", 28.0f, LEAVE_BUTTON)->AddListener([handler] {
         if (handler) handler->Resign();
     });
-    AddCardButton(e, panel, "OptionsButton", "Options", 126.0f, GO_BUTTON)->AddListener([handler] {
+    AddCardButton(e, panel, "OptionsButton", "Options", 110.0f, GO_BUTTON)->AddListener([handler] {
         if (handler) handler->LoadOptions();
     });
-    AddCardButton(e, panel, "PauseQuitButton", "Quit Game", 210.0f, LEAVE_BUTTON)
+    AddCardButton(e, panel, "PauseQuitButton", "Quit Game", 192.0f, LEAVE_BUTTON)
         ->AddListener([handler] {
             if (handler) handler->Quit();
         });
 
     // The question before a new game, over the pause card; it closes with the pause panel.
     GameObject* confirm
-        = AddOverlayCard(e, "NewGameConfirm", "New Game?", { 520.0f, 380.0f }, -120.0f);
+        = AddOverlayCard(e, "NewGameConfirm", "New Game?", { 480.0f, 380.0f }, -120.0f);
     confirm->SetParent(panel);
     // Opaque, so the pause card's buttons do not show through.
     e.Find("NewGameConfirmCard")->GetComponent<engine::UIPanel>()->color.w = 1.0f;
@@ -340,7 +358,7 @@ void AddPausePanel(engine::Engine& e) {
     question->text = "This game will not be kept.";
     question->fontSize = 26.0f;
     question->color = { 0.85f, 0.82f, 0.74f, 1.0f };
-    question->size = { 480.0f, 40.0f };
+    question->size = { 440.0f, 40.0f };
     question->offset = { 0.0f, -56.0f };
     AddCardButton(e, confirm, "NewGameConfirmButton", "New Game", 28.0f, LEAVE_BUTTON)
         ->AddListener([handler] {
@@ -352,15 +370,83 @@ void AddPausePanel(engine::Engine& e) {
         });
 }
 
+// Keeps the pause button in the top-left corner, clear of the banner in the top-right one: on a
+// screen too narrow for both side by side, it sits just under the top band instead.
+class PauseButtonPlace : public engine::Component {
+public:
+    engine::Weak<engine::UIButton> button;
+    engine::Weak<engine::UIPanel> bars[2];
+
+    void Start() override { Place(); }
+    void Update() override { Place(); }
+
+private:
+    void Place() {
+        if (!button) return;
+        const engine::Engine& e = gameObject()->engine();
+        const glm::vec2 screen = e.screenSize();
+        const float s = engine::UiScale(screen);
+        const float bannerLeft = screen.x - ui::BANNER_WIDTH_DP * e.screenDensity();
+        const bool besideBanner
+            = (ui::PANEL_MARGIN * 2.0f + ui::PAUSE_BUTTON_SIZE) * s <= bannerLeft;
+        glm::vec2 corner(ui::PANEL_MARGIN);
+        if (!besideBanner && screen.y > screen.x) corner.y += ui::BANNER_BAND + ui::STATUS_HEIGHT;
+        button->offset = corner;
+        const float barWidth = ui::PAUSE_BUTTON_SIZE * 0.14f;
+        const float barHeight = ui::PAUSE_BUTTON_SIZE * 0.42f;
+        for (int i = 0; i < 2; ++i) {
+            if (!bars[i]) continue;
+            bars[i]->size = { barWidth, barHeight };
+            bars[i]->offset = corner
+                + glm::vec2(ui::PAUSE_BUTTON_SIZE * (i == 0 ? 0.32f : 0.54f),
+                    ui::PAUSE_BUTTON_SIZE * 0.29f);
+        }
+    }
+};
+
+// A thumb-sized button in the top-left corner that does what Escape does: it pauses, and while
+// the pause card is up (it stays above it) it resumes.
+void AddPauseButton(engine::Engine& e) {
+    GameObject* object = e.CreateObject("PauseButton");
+    auto* button = object->AddComponent<engine::UIButton>();
+    button->anchor = { 0.0f, 0.0f };
+    button->pivot = { 0.0f, 0.0f };
+    button->size = glm::vec2(ui::PAUSE_BUTTON_SIZE);
+    button->color = { 0.07f, 0.08f, 0.11f, 0.8f };
+    button->hoverColor = { 0.16f, 0.18f, 0.23f, 0.9f };
+    button->pressedColor = { 0.04f, 0.05f, 0.07f, 0.9f };
+    button->cornerRadius = 16.0f;
+    object->AddComponent<analytics::OnClickAnalytics>();
+    engine::Weak<PauseMenu> pause(e.FindFirst<PauseMenu>());
+    button->AddListener([pause] {
+        if (pause) pause->TogglePause();
+    });
+    auto* place = object->AddComponent<PauseButtonPlace>();
+    place->button = engine::Weak<engine::UIButton>(button);
+    for (int i = 0; i < 2; ++i) {
+        auto* bar = e.CreateObject(i == 0 ? "PauseBarLeft" : "PauseBarRight", object)
+                        ->AddComponent<engine::UIPanel>();
+        bar->anchor = { 0.0f, 0.0f };
+        bar->pivot = { 0.0f, 0.0f };
+        bar->color = { 0.96f, 0.95f, 0.92f, 1.0f };
+        bar->cornerRadius = 3.0f;
+        bar->blocksInput = false;
+        place->bars[i] = engine::Weak<engine::UIPanel>(bar);
+    }
+}
+
 } // namespace
 
 BoardView FitBoardView(float aspect) {
-    // Upright phones see the board from higher up, so its width fits without a fish-eye lens.
-    const float t = std::clamp((aspect - 0.5f) / (1.6f - 0.5f), 0.0f, 1.0f);
-    const float elevation = 62.0f + (48.0f - 62.0f) * t;
+    // Upright, the board spans the width and is seen from as far back as picking allows, so the
+    // far squares are nearly as wide as the near ones; at 50 degrees every piece shows its
+    // profile. Wider screens keep the whole frame in view through the preferred lens.
+    const bool upright = aspect < 1.0f;
+    const float elevation = 50.0f - 2.0f * std::clamp((aspect - 1.0f) / 0.6f, 0.0f, 1.0f);
     const float preferredTan = std::tan(glm::radians(PREFERRED_FOV * 0.5f));
 
-    // The farthest the camera may stand, then the nearest at which the preferred lens shows all.
+    // The farthest the camera may stand, then (not upright) the nearest at which the preferred
+    // lens shows all.
     float near = 4.0f, far = 40.0f;
     for (int i = 0; i < 30; ++i) {
         const float middle = (near + far) * 0.5f;
@@ -369,15 +455,17 @@ BoardView FitBoardView(float aspect) {
     far = near;
     near = 4.0f;
     float distance = far;
-    if (NeededTan(Place(elevation, far), aspect) <= preferredTan) {
+    if (!upright && NeededTan(Place(elevation, far), aspect, false) <= preferredTan) {
         for (int i = 0; i < 40; ++i) {
             const float middle = (near + far) * 0.5f;
-            (NeededTan(Place(elevation, middle), aspect) <= preferredTan ? far : near) = middle;
+            (NeededTan(Place(elevation, middle), aspect, false) <= preferredTan ? far : near)
+                = middle;
         }
         distance = far;
     }
     const Placement p = Place(elevation, distance);
-    const float tan = std::max(preferredTan, NeededTan(p, aspect));
+    const float needed = NeededTan(p, aspect, upright);
+    const float tan = upright ? needed : std::max(preferredTan, needed);
     return { p.position, p.rotation, glm::degrees(2.0f * std::atan(tan)) };
 }
 
@@ -385,8 +473,10 @@ void BoardCameraFit::Fit() {
     auto* camera = gameObject()->GetComponent<engine::Camera>();
     if (!camera) return;
     const glm::vec2 screen = gameObject()->engine().screenSize();
-    if (screen == fittedFor_) return;
+    const float density = gameObject()->engine().screenDensity();
+    if (screen == fittedFor_ && density == fittedDensity_) return;
     fittedFor_ = screen;
+    fittedDensity_ = density;
     // The board gets the part of the screen the status line and the move list leave free: the
     // view is fitted to that part's shape, widened to the whole screen and shifted onto it.
     const engine::Rect area = ui::LayoutBoardScreen(screen).board;
@@ -421,6 +511,7 @@ engine::SceneDef BoardScene(BoardSceneOptions options) {
                 if (options.opponent) e.CreateObject("ChessAI")->AddComponent<ChessAI>();
                 AddGameOverPanel(e);
                 AddPausePanel(e);
+                AddPauseButton(e);
                 if (options.ads) {
                     GameObject* adsObject = e.CreateObject("Ads");
                     adsObject->AddComponent<ads::AdmobBanner>();

@@ -37,9 +37,11 @@ public:
     void Update() override { Fit(); }
 
 private:
-    // Refits when the screen's size has changed since the last fit.
+    // Refits when the screen's size or density (which sizes the UI around the board) has
+    // changed since the last fit.
     void Fit();
     glm::vec2 fittedFor_ { 0.0f };
+    float fittedDensity_ = 0.0f;
 };
 
 } // namespace scenes

@@ -65,21 +65,21 @@ void AddTurningBoard(engine::Engine& e) {
 GameObject* AddCard(engine::Engine& e, const char* title, const char* subtitle, float height) {
     GameObject* card = e.CreateObject("Card");
     auto* panel = card->AddComponent<engine::UIPanel>();
-    panel->size = { 560.0f, height };
+    panel->size = { 480.0f, height };
     panel->color = { 0.05f, 0.06f, 0.08f, 0.78f };
     panel->cornerRadius = 24.0f;
 
     auto* titleText = e.CreateObject("Title", card)->AddComponent<engine::UIText>();
     titleText->text = title;
     titleText->fontSize = 64.0f;
-    titleText->size = { 520.0f, 84.0f };
+    titleText->size = { 440.0f, 84.0f };
     titleText->offset = { 0.0f, -height * 0.5f + 70.0f };
 
     auto* line = e.CreateObject("Subtitle", card)->AddComponent<engine::UIText>();
     line->text = subtitle;
     line->fontSize = 24.0f;
     line->color = { 0.85f, 0.82f, 0.74f, 1.0f };
-    line->size = { 520.0f, 36.0f };
+    line->size = { 440.0f, 36.0f };
     line->offset = { 0.0f, -height * 0.5f + 130.0f };
     return card;
 }
@@ -117,8 +117,7 @@ engine::SceneDef MainMenuScene() {
             const bool canContinue = MainMenu::CanContinue();
             const int buttons = canContinue ? 4 : 3;
             const float height = 274.0f + 88.0f * static_cast<float>(buttons - 1);
-            GameObject* card
-                = AddCard(e, "Main Menu", "Tap a piece, then the square to move it to", height);
+            GameObject* card = AddCard(e, "Main Menu", "Tap a piece, then its new square", height);
             auto* menu = card->AddComponent<MainMenu>();
             engine::Weak<MainMenu> handler(menu);
             float y = -height * 0.5f + 210.0f;

@@ -71,7 +71,7 @@ engine::UIButton* AddCardButton(engine::Engine& e, engine::GameObject* card, con
     const char* label, float offsetY, ButtonColors colors) {
     auto* button = e.CreateObject(name, card)->AddComponent<engine::UIButton>();
     button->label = label;
-    button->size = { 320.0f, 68.0f };
+    button->size = { 320.0f, 72.0f };
     button->offset = { 0.0f, offsetY };
     button->fontSize = 28.0f;
     button->color = colors.color;

@@ -23,7 +23,9 @@ BoardLayout LayoutBoardScreen(glm::vec2 screen) {
         const float band = std::max(BANNER_BAND * 0.72f, STATUS_HEIGHT + margin) * s;
         layout.topBand = { { 0.0f, 0.0f }, { screen.x, band } };
         const float statusWidth = std::min(620.0f * s, screen.x * 0.5f);
-        layout.statusBar = { { margin, margin }, { margin + statusWidth, band - margin * 0.5f } };
+        // It starts right of the pause button in the top-left corner.
+        const float left = (PAUSE_BUTTON_SIZE + 2.0f * PANEL_MARGIN) * s;
+        layout.statusBar = { { left, margin }, { left + statusWidth, band - margin * 0.5f } };
         const float panelLeft = screen.x - SIDE_PANEL_WIDTH * s;
         layout.sidePanel = { { panelLeft, band }, { screen.x - margin, screen.y - margin } };
         layout.board = { { 0.0f, band }, { panelLeft, screen.y } };

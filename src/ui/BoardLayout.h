@@ -22,8 +22,11 @@ struct BoardLayout {
 constexpr float BANNER_BAND = 100.0f;
 constexpr float STATUS_HEIGHT = 56.0f;
 constexpr float SIDE_PANEL_WIDTH = 330.0f; // landscape
-constexpr float BOTTOM_PANEL_HEIGHT = 300.0f; // portrait
+constexpr float BOTTOM_PANEL_HEIGHT = 340.0f; // portrait
 constexpr float PANEL_MARGIN = 12.0f;
+// The pause button's side, in the top-left corner; the banner's width in dp.
+constexpr float PAUSE_BUTTON_SIZE = 72.0f;
+constexpr float BANNER_WIDTH_DP = 320.0f;
 
 BoardLayout LayoutBoardScreen(glm::vec2 screen);
 

@@ -12,7 +12,7 @@ namespace ui {
 namespace {
 
 constexpr float TAB_WIDTH = 230.0f; // reference units
-constexpr float TAB_HEIGHT = 60.0f;
+constexpr float TAB_HEIGHT = 70.0f;
 
 void Show(engine::Component* part, bool shown) {
     if (part) part->gameObject()->SetActive(shown);
@@ -41,7 +41,7 @@ void GameOverCard::Layout(glm::vec2 screen) {
 
     // The card fills the panel's width and as much of its height as its parts need.
     const float line = 48.0f * s;
-    const float button = 64.0f * s;
+    const float button = 70.0f * s; // 48 dp on a phone
     float height = inset + line * 2.6f + gap + button * 2.0f + gap + inset;
     height = std::min(height, area.size().y);
     engine::Rect cardRect = { area.min, { area.max.x, area.min.y + height } };
@@ -51,7 +51,7 @@ void GameOverCard::Layout(glm::vec2 screen) {
     const float left = cardRect.min.x + inset;
     const float right = cardRect.max.x - inset;
     float y = cardRect.min.y + inset;
-    const float foldSize = 52.0f * s;
+    const float foldSize = 70.0f * s;
     if (auto* f = fold.get())
         PlaceAt(*f, { { right - foldSize, y }, { right, y + foldSize } }, screen);
     if (auto* t = title.get())

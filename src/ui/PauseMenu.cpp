@@ -11,7 +11,10 @@ namespace ui {
 using engine::log::Channel;
 
 void PauseMenu::Update() {
-    if (!gameObject()->engine().input().GetKeyDown(engine::keys::Escape)) return;
+    if (gameObject()->engine().input().GetKeyDown(engine::keys::Escape)) TogglePause();
+}
+
+void PauseMenu::TogglePause() {
     if (newGameConfirmUI) newGameConfirmUI->SetActive(false);
     if (GameIsPaused)
         Resume();

@@ -15,9 +15,11 @@ public:
     // The question before a new game, shown over the pause panel; assigned in the scene.
     engine::Weak<engine::GameObject> newGameConfirmUI;
 
-    // Escape (key code 27) in this frame: Resume when paused, otherwise Pause; either way an
-    // open new-game question closes.
+    // Escape (key code 27) in this frame: TogglePause.
     void Update() override;
+    // What Escape does: Resume when paused, otherwise Pause; either way an open new-game
+    // question closes. The board's pause button calls it too.
+    void TogglePause();
 
     // Button handlers.
     void Resume();

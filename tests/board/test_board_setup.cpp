@@ -6,6 +6,7 @@
 #include "platform/engine/Mesh.h"
 #include "platform/engine/Physics.h"
 #include "scenes/BoardModels.h"
+#include "ui/BoardLayout.h"
 
 using board::BoardManager;
 using rules::BoardState;
@@ -105,8 +106,8 @@ TEST(BoardModels, SquaresAreLightWhereXPlusYIsOdd) {
     EXPECT_TRUE(Covers(*models.darkSquares, 7.0f, 7.0f)) << "a1 is dark";
 }
 
-// Wide screens and an upright phone: the whole board shows, and a press where a square shows
-// picks that square.
+// Wide screens and an upright phone: the whole board shows (on an upright one, the squares: the
+// frame may run off the sides), and a press where a square shows picks that square.
 class BoardScreens : public BoardTest, public ::testing::WithParamInterface<glm::vec2> { };
 
 TEST_P(BoardScreens, EverySquareShowsAndPicksItself) {
@@ -116,12 +117,15 @@ TEST_P(BoardScreens, EverySquareShowsAndPicksItself) {
     ASSERT_NE(camera, nullptr);
     const glm::vec3 eye = camera->gameObject()->position();
     EXPECT_GT(eye.z, 7.5f) << "behind white's back rank";
-    const float frame = 0.5f + scenes::FRAME_WIDTH;
+    const bool upright = ui::LayoutBoardScreen(screen).board.size().x
+        < ui::LayoutBoardScreen(screen).board.size().y;
+    const float frame = upright ? 0.5f : 0.5f + scenes::FRAME_WIDTH;
     for (glm::vec3 corner : { glm::vec3(-frame, 0, -frame), glm::vec3(7 + frame, 0, -frame),
              glm::vec3(-frame, 0, 7 + frame), glm::vec3(7 + frame, 0, 7 + frame) }) {
         const glm::vec2 p = ScreenPoint(corner);
         EXPECT_TRUE(p.x >= 0 && p.y >= 0 && p.x <= screen.x && p.y <= screen.y)
-            << "frame corner " << corner.x << "," << corner.z << " off screen";
+            << (upright ? "board corner " : "frame corner ") << corner.x << "," << corner.z
+            << " off screen";
     }
     for (int x = 0; x < 8; ++x) {
         for (int y = 0; y < 8; ++y) {

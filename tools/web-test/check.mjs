@@ -346,6 +346,7 @@ async function playAsPhone(browser, url, figures) {
   figures.firstFrame = await game.page.evaluate(() => window.chess3dFirstFrameMs ?? null);
   let shot = await game.screenshot('welcome');
   await expectButton(game, shot, 'StartButton', isBlueButton);
+  await expectButtonHeight(game, ['StartButton']);
 
   let mark = await tapButton(game, 'StartButton', 'Loading scene 1 MainMenu');
   await game.frames();
@@ -358,14 +359,22 @@ async function playAsPhone(browser, url, figures) {
   await tapButton(game, 'PlayButton', 'Loading scene 2 Board');
   await game.frames();
   const banner = await expectBanner(game);
+  await expectThumbSizes(game, 'portrait 390x844');
+  await expectButtonHeight(game, ['PauseButton']);
   await playFirstMove(game);
   await expectBannerGone(game, banner);
 
-  // Pausing by touch: the back gesture, then Resume on the card.
-  await game.page.evaluate(() => history.back());
-  await expectPaused(game, true, 'the back gesture');
+  // Pausing by touch: the pause button, then Resume on the card; the back gesture, then the
+  // pause button again.
+  await game.tap(centre(await game.ui('PauseButton')));
+  await expectPaused(game, true, 'PauseButton');
+  await expectButtonHeight(game, ['ResumeButton', 'PauseQuitButton']);
   await game.tap(centre(await game.ui('ResumeButton')));
   await expectPaused(game, false, 'Resume');
+  await game.page.evaluate(() => history.back());
+  await expectPaused(game, true, 'the back gesture');
+  await game.tap(centre(await game.ui('PauseButton')));
+  await expectPaused(game, false, 'PauseButton');
 
   // What the game keeps: "FirstTime" counted this board, and the unfinished game.
   const kept = await storeKept(game, 'FirstTime');

@@ -6,17 +6,29 @@
 
 namespace engine {
 
-float UiScale(glm::vec2 screen) { return std::min(screen.x, screen.y) / 720.0f; }
+float UiScale(glm::vec2 screen, float density) {
+    const float bySize = std::min(screen.x, screen.y) / 720.0f;
+    const float byDensity = MIN_DP_PER_UNIT * std::max(density, 0.0f);
+    const float fits = std::min(screen.x / FIT_WIDTH, screen.y / FIT_HEIGHT);
+    return std::max(std::min(std::max(bySize, byDensity), fits), 1e-3f);
+}
+
+float UiScale(glm::vec2 screen) {
+    return UiScale(screen, Engine::HasCurrent() ? Engine::Current().screenDensity() : 1.0f);
+}
 
 Rect UIElement::ScreenRect(glm::vec2 screen) const {
     if (fullScreen) return Rect { glm::vec2(0.0f), screen };
-    float s = UiScale(screen);
+    const float s = gameObject() ? UiScale(screen, gameObject()->engine().screenDensity())
+                                 : UiScale(screen);
     glm::vec2 scaled = size * s;
     glm::vec2 min = anchor * screen + offset * s - pivot * scaled;
     return Rect { min, min + scaled };
 }
 
-bool UIElement::visible() const { return gameObject() && gameObject()->activeInHierarchy(); }
+bool UIElement::visible() const {
+    return gameObject() && gameObject()->activeInHierarchy();
+}
 
 void UIButton::Click() {
     // Listeners may add listeners; iterate over the ones present when the click began.

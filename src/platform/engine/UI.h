@@ -2,7 +2,10 @@
 // The UI model: panels, texts and buttons laid out in screen space with anchors.
 //
 // Layout is in reference units: one unit is one pixel on a screen whose short side is 720
-// pixels, scaled with the short side (uiScale). An element's rectangle is
+// pixels, scaled with the short side (UiScale), but never below MIN_DP_PER_UNIT
+// density-independent pixels, so that a button of 70 units is a thumb's 48 dp and a text of 24
+// units 16 dp on a phone's small, dense screen; unless that would make a column of FIT_WIDTH or
+// a card of FIT_HEIGHT units overflow the screen. An element's rectangle is
 //   anchor * screen + offset * uiScale - pivot * size * uiScale
 // with anchor and pivot in 0..1 (origin top-left, y down). Elements draw in creation order
 // (later on top) and are visible while their object is active in the hierarchy. A press lands
@@ -21,11 +24,20 @@ class Engine;
 struct Rect {
     glm::vec2 min;
     glm::vec2 max;
-    bool Contains(glm::vec2 p) const { return p.x >= min.x && p.x < max.x && p.y >= min.y && p.y < max.y; }
+    bool Contains(glm::vec2 p) const {
+        return p.x >= min.x && p.x < max.x && p.y >= min.y && p.y < max.y;
+    }
     glm::vec2 center() const { return (min + max) * 0.5f; }
     glm::vec2 size() const { return max - min; }
 };
 
+constexpr float MIN_DP_PER_UNIT = 0.7f;
+constexpr float FIT_WIDTH = 500.0f;
+constexpr float FIT_HEIGHT = 560.0f;
+
+// Screen pixels per reference unit on a screen of `screen` pixels with `density` pixels per dp.
+float UiScale(glm::vec2 screen, float density);
+// The same for the screen density of the current engine (1 without one).
 float UiScale(glm::vec2 screen);
 
 enum class TextAlign { Left, Center, Right };

@@ -1,0 +1,107 @@
+// The board screen on a phone: squares wide enough for a thumb, buttons a thumb can hit, texts
+// that can be read, and the pause button that does what Escape does.
+#include "BoardFixture.h"
+
+#include "platform/engine/UI.h"
+#include "ui/PauseMenu.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Screen {
+    const char* name;
+    glm::vec2 pixels;
+    float density; // pixels per dp (CSS pixel)
+};
+
+class PhoneScreens : public BoardTest, public ::testing::WithParamInterface<Screen> {
+protected:
+    void SetUp() override {
+        ui::PauseMenu::GameIsPaused = false;
+        const Screen& s = GetParam();
+        StartScene({ false }, s.pixels);
+        engine().SetScreenDensity(s.density);
+        Frame();
+    }
+    float Dp(float pixels) const { return pixels / GetParam().density; }
+    engine::UIElement* Element(const char* name) {
+        engine::GameObject* o = engine().Find(name);
+        return o ? o->GetComponent<engine::UIElement>() : nullptr;
+    }
+};
+
+// Every button at least 48 dp tall and every text at least 16 dp, the pause card's included.
+TEST_P(PhoneScreens, ButtonsAndTextsAreThumbAndEyeSized) {
+    ui::PauseMenu* pause = engine().FindFirst<ui::PauseMenu>();
+    ASSERT_NE(pause, nullptr);
+    pause->TogglePause();
+    Frame();
+    const glm::vec2 screen = engine().screenSize();
+    const float scale = engine::UiScale(screen);
+    int buttons = 0;
+    for (auto* b : engine().FindAll<engine::UIButton>()) {
+        const engine::Rect r = b->ScreenRect(screen);
+        EXPECT_GE(Dp(r.size().y), 48.0f) << b->gameObject()->name;
+        EXPECT_GE(Dp(b->fontSize * scale), 16.0f) << b->gameObject()->name;
+        if (b->visible()) {
+            ++buttons;
+            EXPECT_TRUE(r.min.x >= 0 && r.min.y >= 0 && r.max.x <= screen.x && r.max.y <= screen.y)
+                << b->gameObject()->name << " runs off the screen";
+        }
+    }
+    EXPECT_GE(buttons, 6) << "the pause card's five and the pause button";
+    for (auto* t : engine().FindAll<engine::UIText>())
+        EXPECT_GE(Dp(t->fontSize * scale), 16.0f) << t->gameObject()->name;
+    pause->TogglePause();
+}
+
+// The pause button sits in the top-left corner, clear of the 320 x 50 dp banner in the top-right
+// one, and pauses and resumes as Escape does.
+TEST_P(PhoneScreens, ThePauseButtonPausesAndResumes) {
+    engine::UIElement* button = Element("PauseButton");
+    ASSERT_NE(button, nullptr);
+    const glm::vec2 screen = engine().screenSize();
+    const engine::Rect r = button->ScreenRect(screen);
+    EXPECT_LT(r.center().x, screen.x * 0.25f);
+    EXPECT_LT(r.center().y, screen.y * 0.25f);
+    const engine::Rect banner { { screen.x - 320.0f * GetParam().density, 0.0f },
+        { screen.x, 50.0f * GetParam().density } };
+    EXPECT_FALSE(r.max.x > banner.min.x && r.min.y < banner.max.y) << "under the banner";
+    EXPECT_GE(Dp(r.size().x), 48.0f);
+
+    engine::UIElement* resume = Element("ResumeButton");
+    ASSERT_NE(resume, nullptr);
+    for (bool paused : { true, false }) {
+        PressAt(r.center());
+        EXPECT_EQ(ui::PauseMenu::GameIsPaused, paused);
+        EXPECT_EQ(engine().timeScale(), paused ? 0.0f : 1.0f);
+        EXPECT_EQ(resume->visible(), paused);
+    }
+    // A press on the button is the button's, not the board's.
+    EXPECT_FALSE(board->SelectedChessman);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PhoneScreens,
+    ::testing::Values(Screen { "Portrait390x844", { 1170, 2532 }, 3.0f },
+        Screen { "Landscape844x390", { 2532, 1170 }, 3.0f },
+        Screen { "Portrait360x640", { 1080, 1920 }, 3.0f },
+        Screen { "Desktop1280x720", { 1280, 720 }, 1.0f }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Upright at 390 x 844 dp the board spans the width: near squares at least 44 dp wide, far ones
+// at least 34, and the board below the top band.
+TEST_F(BoardTest, UprightPhoneSquaresAreThumbWide) {
+    StartScene({ false }, { 1170, 2532 });
+    engine().SetScreenDensity(3.0f);
+    Frame();
+    auto width = [&](float row) {
+        return std::abs(ScreenPoint({ 7, 0, row }).x - ScreenPoint({ 0, 0, row }).x) / 7.0f / 3.0f;
+    };
+    EXPECT_GE(width(7), 44.0f) << "near row";
+    EXPECT_GE(width(0), 34.0f) << "far row";
+    EXPECT_GT(ScreenPoint({ 3.5f, 0, -0.5f }).y, 50.0f * 3.0f)
+        << "the far edge lies below the banner";
+}
+
+} // namespace
