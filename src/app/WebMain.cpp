@@ -62,6 +62,8 @@ struct Page {
     GLFWwindow* window = nullptr;
     int frames = 0;
     double stepMsSum = 0.0;
+    double stepMsTotal = 0.0;
+    uint64_t drawnAtReport = 0;
     bool guardingBack = false;
 };
 
@@ -102,7 +104,9 @@ void Frame(void* arg) {
 
     double start = emscripten_get_now();
     page.host->Step();
-    page.stepMsSum += emscripten_get_now() - start;
+    const double stepMs = emscripten_get_now() - start;
+    page.stepMsSum += stepMs;
+    page.stepMsTotal += stepMs;
     if (++page.frames == 1) {
         // performance.now() counts from the start of the page's navigation.
         const double now = emscripten_get_now();
@@ -112,11 +116,15 @@ void Frame(void* arg) {
         engine::log::Info(Channel::Engine, line);
     }
     if (page.frames % TIMING_FRAMES == 0) {
-        char line[96];
-        std::snprintf(line, sizeof line, "web: mean step %.2f ms over %d frames at %dx%d",
-            page.stepMsSum / TIMING_FRAMES, TIMING_FRAMES, wanted.x, wanted.y);
+        char line[128];
+        const uint64_t drawn = page.host->drawnFrames();
+        std::snprintf(line, sizeof line,
+            "web: mean step %.2f ms over %d frames (%llu drawn) at %dx%d",
+            page.stepMsSum / TIMING_FRAMES, TIMING_FRAMES,
+            static_cast<unsigned long long>(drawn - page.drawnAtReport), wanted.x, wanted.y);
         engine::log::Info(Channel::Engine, line);
         page.stepMsSum = 0.0;
+        page.drawnAtReport = drawn;
     }
     // Back leaves the page, except on the board, where it does what Escape does.
     const bool onBoard = page.host->engine().activeSceneName() == "Board";
@@ -154,7 +162,8 @@ void SettingNotUsed(const std::string& problem) {
 } // namespace
 
 // What the page's checks ask the running game, as JSON in CSS pixels of the canvas:
-//   "frame"        {"frames":N,"scene":"Board"}
+//   "frame"        {"frames":N,"drawn":D,"stepMs":T,"scene":"Board"}: frames stepped, frames
+//                  drawn, and the sum of their step times
 //   "ui NAME"      the screen rectangle of the UI element on the object NAME, and whether it shows
 //   "square X Y"   where the centre of square (X, Y) is drawn
 //   "store KEY"    {"value":N,"saved":B}: the integer KEY of the key-value store (null when it has
@@ -175,7 +184,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* chess3d_probe(const char* query) {
     in >> what;
     std::ostringstream out;
     if (what == "frame") {
-        out << "{\"frames\":" << page.frames << ",\"scene\":\"" << engine.activeSceneName()
+        out << "{\"frames\":" << page.frames << ",\"drawn\":" << page.host->drawnFrames()
+            << ",\"stepMs\":" << page.stepMsTotal << ",\"scene\":\"" << engine.activeSceneName()
             << "\"}";
     } else if (what == "ui") {
         std::string name;
@@ -272,6 +282,11 @@ int main(int argc, char** argv) {
     host::WindowOptions options;
     options.size = CanvasPixels();
     options.title = "chess3d";
+    // A frame is drawn only when it shows something new: an idle board costs a phone no GPU
+    // work. On a dense screen the pixels are too small for jagged edges to show, so there is no
+    // multisampling either.
+    options.renderOnDemand = true;
+    if (emscripten_get_device_pixel_ratio() >= 2.0) options.samples = 0;
     auto opened = host::GlfwHost::Open(options);
     if (auto* e = std::get_if<host::WindowError>(&opened)) {
         if (!e->logged) engine::log::Error(Channel::Engine, "chess3d: " + e->message);

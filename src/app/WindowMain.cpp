@@ -39,6 +39,8 @@ constexpr const char* USAGE = R"(usage: chess3d [options]
   --capture-dir DIR     F12 writes DIR/capture-N.png of the next frame
   --scene N             start in the scene of build index N (default 0)
   --no-vsync            do not wait for the display's refresh
+  --on-demand           with --bench-frames: draw only frames that show something new, as play
+                        does (an idle frame then costs its engine step and the check alone)
   --set key=value       a setting, e.g. log=info, msaa=0 (samples), shadow_map=0 (texels; 0 is
                         no shadows), font=FILE and bold_font=FILE (TrueType fonts of the UI)
 )";
@@ -52,6 +54,7 @@ struct Options {
     std::optional<std::string> scenario;
     std::optional<int> benchFrames;
     int scene = 0;
+    bool onDemand = false;
 };
 
 std::optional<int> PositiveInt(const std::string& text) {
@@ -71,6 +74,8 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
         };
         if (a == "--no-vsync") {
             options.window.vsync = false;
+        } else if (a == "--on-demand") {
+            options.onDemand = true;
         } else if (a == "--size" || a == "--screenshot" || a == "--frames" || a == "--scenario"
             || a == "--bench-frames" || a == "--capture-dir" || a == "--scene") {
             auto v = value();
@@ -107,6 +112,9 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
     if (options.scenario || options.screenshot || options.benchFrames)
         options.window.fixedDelta = SCRIPTED_FRAME_DELTA;
     if (options.scenario) options.window.realInput = false;
+    // Play draws on demand; scripts and screenshots draw every frame they step.
+    options.window.renderOnDemand
+        = options.benchFrames ? options.onDemand : !options.scenario && !options.screenshot;
     if (options.benchFrames) options.window.vsync = false;
     return std::nullopt;
 }
@@ -186,6 +194,7 @@ void Bench(host::GlfwHost& window, int frames, std::chrono::steady_clock::time_p
     std::printf("size: %dx%d\nsamples: %d\nmesh_draws: %d\ntriangles: %lld\nshadow_draws: %d\n",
         window.framebufferSize().x, window.framebufferSize().y, window.samples(), stats.meshDraws,
         stats.triangles, stats.shadowDraws);
+    std::printf("drawn_frames: %llu\n", static_cast<unsigned long long>(window.drawnFrames()));
 }
 
 } // namespace

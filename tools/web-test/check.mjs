@@ -69,9 +69,10 @@ class Game {
     page.on('pageerror', (error) => check(false, 'no page error', error.message));
   }
 
-  // The first console line from now on (or already seen, when `seen` is true) containing `part`.
-  waitForLine(part, { seen = true } = {}) {
-    const old = seen && this.lines.find((l) => l.includes(part));
+  // The first console line from the mark `since` on (a mark taken before the action that leads
+  // to it, so an answer that comes quickly is not missed) containing `part`.
+  waitForLine(part, { since = 0 } = {}) {
+    const old = this.lines.slice(since).find((l) => l.includes(part));
     if (old) return Promise.resolve(old);
     return new Promise((ok, no) => {
       this.waiters.push({ part, ok, done: false });
@@ -154,9 +155,11 @@ async function tapButton(game, name, line) {
   const rect = await game.ui(name);
   const mark = game.mark();
   for (let attempt = 1; ; ++attempt) {
+    const tapped = game.mark();
     await game.tap(centre(rect));
-    const seen = await Promise.race([game.waitForLine(line, { seen: false }),
-                                     new Promise((ok) => setTimeout(ok, 20_000, null))]);
+    const answer = game.waitForLine(line, { since: tapped });
+    answer.catch(() => {});
+    const seen = await Promise.race([answer, new Promise((ok) => setTimeout(ok, 20_000, null))]);
     if (seen || game.linesSince(mark).some((l) => l.includes(line))) {
       check(true, `a tap on ${name}`, seen ?? line);
       return mark;
@@ -187,7 +190,7 @@ async function playFirstMove(game) {
 
   const mark = game.mark();
   await game.tap(e4);
-  const answer = await game.waitForLine('[ai]', { seen: false });
+  const answer = await game.waitForLine('[ai]', { since: mark });
   check(/to \(\d, \d\)/.test(answer), 'black answers e2-e4', answer);
   await game.frames();
   shot = await game.screenshot('board-after-e4');
@@ -244,6 +247,25 @@ async function expectButtonHeight(game, names) {
   for (const name of names) {
     const rect = await game.ui(name);
     check(rect.h >= 48, `${name} is at least 48 CSS px tall`, `${rect.h.toFixed(1)} px`);
+  }
+}
+
+// Once the board has settled (the answer's motion over), frames go by without one being drawn:
+// the picture stays as it is. Reports the mean step of those idle frames.
+async function expectIdleBoardDrawsNothing(game, figures) {
+  const deadline = Date.now() + TIMEOUT_MS;
+  for (;;) {
+    const before = await game.probe('frame');
+    const after = await game.frames(30);
+    if (after.drawn === before.drawn) {
+      figures.idleStepMs = (after.stepMs - before.stepMs) / (after.frames - before.frames);
+      check(true, 'the idle board draws no frame', `${after.frames - before.frames} frames stepped, none drawn`);
+      return;
+    }
+    if (Date.now() > deadline) {
+      check(false, 'the idle board draws no frame', `${after.drawn - before.drawn} of ${after.frames - before.frames} frames drawn`);
+      return;
+    }
   }
 }
 
@@ -363,6 +385,7 @@ async function playAsPhone(browser, url, figures) {
   await expectButtonHeight(game, ['PauseButton']);
   await playFirstMove(game);
   await expectBannerGone(game, banner);
+  await expectIdleBoardDrawsNothing(game, figures);
 
   // Pausing by touch: the pause button, then Resume on the card; the back gesture, then the
   // pause button again.
@@ -380,8 +403,9 @@ async function playAsPhone(browser, url, figures) {
   const kept = await storeKept(game, 'FirstTime');
   check(kept?.value >= 1, 'the store counts the board in "FirstTime"', JSON.stringify(kept));
   figures.firstVisitRequests = figures.served.length;
+  mark = game.mark();
   await game.page.reload();
-  await game.waitForLine('Loading scene 0 Welcome', { seen: false });
+  await game.waitForLine('Loading scene 0 Welcome', { since: mark });
   await game.frames(2);
   const reloaded = await game.probe('store FirstTime');
   check(reloaded?.value === kept?.value, 'after a reload "FirstTime" is kept',
@@ -397,6 +421,15 @@ async function playAsPhone(browser, url, figures) {
   await game.page.setViewportSize({ width: PHONE.height, height: PHONE.width });
   await game.frames(4);
   await tapSquareAndSeeSelection(game, 4, 6, 'landscape');
+  await expectButtonHeight(game, ['PauseButton']);
+  // A small phone and a laptop's window, for a person to look at; the pause button still fits a
+  // thumb.
+  for (const size of [{ width: 360, height: 640 }, { width: 1280, height: 720 }]) {
+    await game.page.setViewportSize(size);
+    await game.frames(4);
+    await game.screenshot(`board-${size.width}x${size.height}`);
+    await expectButtonHeight(game, ['PauseButton']);
+  }
   await game.page.setViewportSize(PHONE);
   await game.frames(4);
 
@@ -414,7 +447,7 @@ async function playAsPhone(browser, url, figures) {
   check(game.linesSince(mark).some((l) => l.includes('web: kept')), 'the quit wrote its files to browser storage');
   mark = game.mark();
   await game.tap({ x: PHONE.width / 2, y: PHONE.height / 2 });
-  await game.waitForLine('Loading scene 0 Welcome', { seen: false });
+  await game.waitForLine('Loading scene 0 Welcome', { since: mark });
   check(true, 'a tap on the closed card starts the game again at the welcome screen');
   await context.close();
 }
@@ -439,7 +472,7 @@ async function badAddressAndLostContext(browser, url) {
   await game.page.evaluate(() => {
     Module.canvas.getContext('webgl2').getExtension('WEBGL_lose_context').loseContext();
   });
-  await game.waitForLine('WebGL context was lost', { seen: false });
+  await game.waitForLine('WebGL context was lost');
   const card = await pageCard(game);
   const reload = await game.page.evaluate(() => document.querySelector('#card button')?.textContent);
   check(card?.id === 'error' && reload === 'Reload', 'a lost WebGL context shows a card with a reload button',
@@ -472,6 +505,8 @@ async function main() {
 
     const total = [...figures.download.values()].reduce((a, b) => a + b, 0);
     console.log(`web-test: figure: first frame ${figures.firstFrame == null ? '?' : figures.firstFrame.toFixed(0) + ' ms'} after the page began loading`);
+    if (figures.idleStepMs != null)
+      console.log(`web-test: figure: idle board step ${figures.idleStepMs.toFixed(3)} ms a frame, nothing drawn (headless Chromium, 1170x2532)`);
     console.log(`web-test: figure: first download ${(total / 1024).toFixed(0)} KB as sent (gzip): ` +
                 [...figures.download].map(([p, b]) => `${p} ${(b / 1024).toFixed(0)} KB`).join(', '));
     console.log(`web-test: screenshots in ${SHOTS}`);

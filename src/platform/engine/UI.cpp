@@ -19,8 +19,8 @@ float UiScale(glm::vec2 screen) {
 
 Rect UIElement::ScreenRect(glm::vec2 screen) const {
     if (fullScreen) return Rect { glm::vec2(0.0f), screen };
-    const float s = gameObject() ? UiScale(screen, gameObject()->engine().screenDensity())
-                                 : UiScale(screen);
+    const float s
+        = gameObject() ? UiScale(screen, gameObject()->engine().screenDensity()) : UiScale(screen);
     glm::vec2 scaled = size * s;
     glm::vec2 min = anchor * screen + offset * s - pivot * scaled;
     return Rect { min, min + scaled };

@@ -21,6 +21,8 @@ using engine::log::Channel;
 constexpr double FIRST_FRAME_DELTA = 1.0 / 60.0;
 // A stall (a dragged window, a debugger) must not become one giant game step.
 constexpr double MAX_FRAME_DELTA = 0.1;
+// How long an idle loop (nothing drawn) waits for input before the next frame.
+constexpr double IDLE_WAIT = 1.0 / 60.0;
 
 std::string& LastGlfwError() {
     static std::string text;
@@ -202,12 +204,19 @@ void GlfwHost::RunEngineFrame() {
 }
 
 void GlfwHost::RenderFrame() {
+    drewLastFrame_ = false;
     if (renderError_ || framebuffer_.x <= 0 || framebuffer_.y <= 0) return;
-    if (auto error = renderer_->Render(engine_, framebuffer_)) {
+    // A capture needs a frame drawn into the back buffer to read.
+    const bool capture = capturesWritten_ < capturesRequested_;
+    if (auto error
+        = renderer_->Render(engine_, framebuffer_, options_.renderOnDemand && !capture)) {
         renderError_ = error;
         engine::log::Error(Channel::Engine, *error);
         return;
     }
+    if (renderer_->stats().skipped) return;
+    drewLastFrame_ = true;
+    ++drawnFrames_;
     while (capturesWritten_ < capturesRequested_) {
         ++capturesWritten_;
         auto file = *options_.captureDir / ("capture-" + std::to_string(capturesWritten_) + ".png");
@@ -216,7 +225,8 @@ void GlfwHost::RenderFrame() {
 }
 
 void GlfwHost::Present() {
-    glfwSwapBuffers(window_);
+    // An undrawn back buffer is never shown: the screen keeps the last frame.
+    if (drewLastFrame_) glfwSwapBuffers(window_);
 }
 
 void GlfwHost::Step() {
@@ -231,7 +241,11 @@ bool GlfwHost::closeRequested() const {
 }
 
 int GlfwHost::Run() {
-    while (!closeRequested() && !engine_.quitRequested() && !renderError_) Step();
+    while (!closeRequested() && !engine_.quitRequested() && !renderError_) {
+        Step();
+        // Nothing drawn, so no swap waited for the display: wait for input or a frame's time.
+        if (!drewLastFrame_) glfwWaitEventsTimeout(IDLE_WAIT);
+    }
     return renderError_ ? 2 : 0;
 }
 

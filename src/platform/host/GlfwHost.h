@@ -30,6 +30,10 @@ struct WindowOptions {
     // Whether the real mouse and keyboard reach the engine; scripts turn it off so only the
     // script's input counts.
     bool realInput = true;
+    // Draw a frame only when it would show something new (Renderer::Render's onlyIfChanged); the
+    // engine still steps every frame. Idle, Run waits for input or a frame's time instead of
+    // spinning, and nothing is presented.
+    bool renderOnDemand = false;
     // F12 writes captureDir/capture-N.png (N = 1, 2, ...) of the next presented frame.
     std::optional<std::filesystem::path> captureDir;
     render::RendererOptions renderer;
@@ -71,6 +75,8 @@ public:
     // The first render error; the host stops stepping the engine after it.
     const std::optional<std::string>& renderError() const { return renderError_; }
     glm::ivec2 framebufferSize() const { return framebuffer_; }
+    // Frames rendered and presented so far (with renderOnDemand, fewer than the steps).
+    uint64_t drawnFrames() const { return drawnFrames_; }
     int samples() const { return samples_; }
     render::Renderer& renderer() { return *renderer_; }
     // Screen pixels per window point are the density; a page whose canvas already counts device
@@ -94,6 +100,8 @@ private:
     float densityScale_ = 1.0f;
     double lastTime_ = 0.0;
     bool firstFrame_ = true;
+    bool drewLastFrame_ = false;
+    uint64_t drawnFrames_ = 0;
     int capturesRequested_ = 0;
     int capturesWritten_ = 0;
     std::optional<std::string> renderError_;

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <type_traits>
 
 namespace render {
 
@@ -16,6 +17,20 @@ namespace {
 
 constexpr glm::vec4 NO_CAMERA_CLEAR { 0.10f, 0.11f, 0.13f, 1.0f };
 constexpr int SWEEP_INTERVAL = 120; // frames between sweeps of dropped meshes
+
+// FNV-1a over the bytes of plain values: what a frame would draw, in 64 bits.
+class FrameHash {
+public:
+    template <class T> void Add(const T& value) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+        for (size_t i = 0; i < sizeof(T); ++i) value_ = (value_ ^ bytes[i]) * 0x100000001b3ull;
+    }
+    uint64_t value() const { return value_; }
+
+private:
+    uint64_t value_ = 0xcbf29ce484222325ull;
+};
 
 glm::vec3 ToLinear(glm::vec3 c) {
     return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f));
@@ -342,21 +357,77 @@ void Renderer::DrawDebugLines(const engine::Engine& engine, const glm::mat4& vie
 
 // --- The frame ---
 
-std::optional<std::string> Renderer::Render(const engine::Engine& engine, glm::ivec2 framebuffer) {
+uint64_t Renderer::Signature(const engine::Engine& engine, glm::ivec2 framebuffer,
+    const engine::Camera* camera, const LightSetup& light) const {
+    FrameHash hash;
+    hash.Add(framebuffer);
+    if (camera) {
+        hash.Add(camera->ProjectionMatrix(
+                     static_cast<float>(framebuffer.x) / static_cast<float>(framebuffer.y))
+            * camera->ViewMatrix());
+        hash.Add(camera->gameObject()->position());
+        hash.Add(camera->clearColor);
+        hash.Add(light.toLight);
+        hash.Add(light.color);
+        hash.Add(light.ambient);
+        for (const std::vector<DrawItem>* items : { &opaque_, &translucent_ }) {
+            hash.Add(items->size());
+            for (const DrawItem& item : *items) {
+                hash.Add(item.mesh);
+                hash.Add(item.model);
+                hash.Add(item.drawOrder);
+                const engine::Material& m = *item.material;
+                hash.Add(m.baseColor);
+                hash.Add(glm::vec2(m.shininess, m.specular));
+                hash.Add(glm::ivec3(m.unlit, m.castShadow, m.receiveShadow));
+            }
+        }
+        for (const engine::DebugLine& line : engine.debugLines()) {
+            hash.Add(line.from);
+            hash.Add(line.to);
+            hash.Add(line.color);
+        }
+    }
+    hash.Add(painter_->QueuedHash());
+    return hash.value();
+}
+
+std::optional<std::string> Renderer::Render(
+    const engine::Engine& engine, glm::ivec2 framebuffer, bool onlyIfChanged) {
     stats_ = RenderStats {};
     // A freed mesh's slot may be reused by a new mesh, which the shadow map must not mistake for
-    // it.
-    if (++frames_ % SWEEP_INTERVAL == 0 && meshes_.Sweep() > 0) shadowMapValid_ = false;
+    // it (nor the frame's signature).
+    if (++frames_ % SWEEP_INTERVAL == 0 && meshes_.Sweep() > 0) {
+        shadowMapValid_ = false;
+        drawnSignature_.reset();
+    }
     framebuffer = glm::max(framebuffer, glm::ivec2(1));
     glm::vec2 screen(framebuffer);
 
     const engine::Camera* camera = engine.MainCamera();
     glm::vec4 clear = camera ? camera->clearColor : NO_CAMERA_CLEAR;
 
+    // Everything the frame shows is gathered first (meshes, light, the UI and the overlay, queued
+    // on the painter), so that a frame that would draw what the last one drew can be skipped.
+    glm::vec3 cameraPosition(0.0f);
+    LightSetup light {};
     if (camera) {
-        glm::vec3 cameraPosition = camera->gameObject()->position();
+        cameraPosition = camera->gameObject()->position();
         Gather(engine, cameraPosition);
-        LightSetup light = FindLight(engine);
+        light = FindLight(engine);
+    }
+    painter_->Begin(screen);
+    DrawUi(engine, *painter_);
+    if (overlay_) overlay_(*painter_, engine);
+    const uint64_t signature = Signature(engine, framebuffer, camera, light);
+    if (onlyIfChanged && drawnSignature_ == signature) {
+        stats_.skipped = true;
+        stats_.cachedMeshes = meshes_.size();
+        return std::nullopt;
+    }
+    drawnSignature_ = signature;
+
+    if (camera) {
         bool shadows = RenderShadowMap(light);
 
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -398,9 +469,6 @@ std::optional<std::string> Renderer::Render(const engine::Engine& engine, glm::i
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 
-    painter_->Begin(screen);
-    DrawUi(engine, *painter_);
-    if (overlay_) overlay_(*painter_, engine);
     painter_->End();
     glDisable(GL_BLEND);
     stats_.cachedMeshes = meshes_.size();

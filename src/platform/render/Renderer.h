@@ -43,6 +43,7 @@ struct RenderStats {
     int shadowDraws = 0; // 0 when the shadow map of the last frame was reused
     int debugLines = 0;
     size_t cachedMeshes = 0;
+    bool skipped = false; // nothing changed since the frame drawn before: nothing was drawn
 };
 
 class Renderer {
@@ -56,8 +57,12 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     // Draws one frame into the bound framebuffer of `framebuffer` pixels. Returns a message when
-    // OpenGL reported an error while drawing it.
-    std::optional<std::string> Render(const engine::Engine& engine, glm::ivec2 framebuffer);
+    // OpenGL reported an error while drawing it. With `onlyIfChanged`, a frame that would show
+    // exactly what the last drawn frame showed (same meshes and poses, materials, camera, light,
+    // debug lines, UI and overlay, same size) is not drawn at all: no GL call is made and
+    // stats().skipped is true, so the caller keeps the picture it has.
+    std::optional<std::string> Render(
+        const engine::Engine& engine, glm::ivec2 framebuffer, bool onlyIfChanged = false);
 
     // What the last Render drew, rows top to bottom, fully opaque. Call before swapping buffers.
     Image ReadPixels(glm::ivec2 framebuffer) const;
@@ -87,6 +92,8 @@ private:
     };
 
     void Gather(const engine::Engine& engine, glm::vec3 cameraPosition);
+    uint64_t Signature(const engine::Engine& engine, glm::ivec2 framebuffer,
+        const engine::Camera* camera, const LightSetup& light) const;
     LightSetup FindLight(const engine::Engine& engine) const;
     bool RenderShadowMap(const LightSetup& light);
     void DrawItems(const std::vector<DrawItem>& items, bool translucent);
@@ -138,6 +145,7 @@ private:
     std::vector<DrawItem> opaque_;
     std::vector<DrawItem> translucent_;
     uint64_t frames_ = 0;
+    std::optional<uint64_t> drawnSignature_; // of the last frame drawn
     RenderStats stats_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 namespace render {
 
@@ -56,6 +57,20 @@ ScreenPainter::~ScreenPainter() {
 void ScreenPainter::Begin(glm::vec2 screen) {
     screen_ = screen;
     vertices_.clear();
+}
+
+uint64_t ScreenPainter::QueuedHash() const {
+    // Word by word (FNV-1a on 32-bit words): the vertices are nothing but floats.
+    static_assert(sizeof(Vertex) == 15 * sizeof(float));
+    uint64_t hash = 0xcbf29ce484222325ull ^ vertices_.size();
+    const size_t words = vertices_.size() * (sizeof(Vertex) / sizeof(uint32_t));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(vertices_.data());
+    for (size_t i = 0; i < words; ++i) {
+        uint32_t word = 0;
+        std::memcpy(&word, bytes + i * sizeof(word), sizeof(word));
+        hash = (hash ^ word) * 0x100000001b3ull;
+    }
+    return hash;
 }
 
 void ScreenPainter::End() {

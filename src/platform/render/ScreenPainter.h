@@ -31,6 +31,8 @@ public:
     void End();
 
     glm::vec2 screen() const { return screen_; }
+    // A 64-bit digest of everything queued since Begin(), which End() would draw.
+    uint64_t QueuedHash() const;
 
     // `softness` is the edge's blur half-width in pixels: 0.5 is a crisp anti-aliased edge,
     // larger values give a soft shadow.
