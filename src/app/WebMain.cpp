@@ -13,6 +13,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/KeyValueStore.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Paths.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/UI.h"
@@ -171,6 +172,7 @@ void SettingNotUsed(const std::string& problem) {
 //   "ads"          {"banner":R,"fullscreen":{"format":"Rewarded","closable":B,"card":R,
 //                  "close":R}}: the rectangles of the banner that shows an ad and of the
 //                  full-screen ad that is up (each null when there is none)
+//   "data"         {"dir":"..."}: the data folder (store, saved game, analytics queue)
 // null when the thing asked for is not there. The text lives until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* chess3d_probe(const char* query) {
     static std::string answer;
@@ -205,6 +207,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* chess3d_probe(const char* query) {
                         : std::nullopt;
         if (!p) return answer.c_str();
         out << "{\"x\":" << p->x / css << ",\"y\":" << p->y / css << "}";
+    } else if (what == "data") {
+        // Folder names of the game's own making: no character needs escaping in JSON.
+        out << "{\"dir\":\"" << engine::paths::DataDir().string() << "\"}";
     } else if (what == "store") {
         std::string key;
         in >> key;

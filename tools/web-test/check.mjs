@@ -223,6 +223,18 @@ async function storeKept(game, key) {
   return game.probe(`store ${key}`);
 }
 
+// The analytics queue's lines in the page's file system (null when there is no queue file).
+async function queuedEvents(game) {
+  const { dir } = await game.probe('data');
+  return game.page.evaluate((file) => {
+    try {
+      return Module.FS.readFile(file, { encoding: 'utf8' }).split('\n').filter((l) => l.trim()).length;
+    } catch {
+      return null;
+    }
+  }, `${dir}/analytics/events.ndjson`);
+}
+
 // The pause card is up (or not): its Resume button is drawn blue, or the board shows there.
 async function expectPaused(game, paused, how) {
   await game.frames();
@@ -402,6 +414,9 @@ async function playAsPhone(browser, url, figures) {
   // What the game keeps: "FirstTime" counted this board, and the unfinished game.
   const kept = await storeKept(game, 'FirstTime');
   check(kept?.value >= 1, 'the store counts the board in "FirstTime"', JSON.stringify(kept));
+  // Hiding the page writes the analytics queue, as a phone's browser does before it may close.
+  await game.page.evaluate(() => { Module.ccall('chess3d_hidden', null, [], []); return chess3dPage.whenKept(); });
+  const queued = await queuedEvents(game);
   figures.firstVisitRequests = figures.served.length;
   mark = game.mark();
   await game.page.reload();
@@ -410,6 +425,9 @@ async function playAsPhone(browser, url, figures) {
   const reloaded = await game.probe('store FirstTime');
   check(reloaded?.value === kept?.value, 'after a reload "FirstTime" is kept',
         `${JSON.stringify(reloaded)} (before: ${JSON.stringify(kept)})`);
+  const requeued = await queuedEvents(game);
+  check(queued > 0 && requeued >= queued, 'after a reload the analytics queue is kept',
+        `${requeued} events queued (before: ${queued})`);
   await tapButton(game, 'StartButton', 'Loading scene 1 MainMenu');
   await game.frames();
   shot = await game.screenshot('main-menu-after-reload');
