@@ -15,7 +15,7 @@
 //   7. waiting routines whose wake-up time has come are resumed
 //   8. end of frame: destroyed objects are freed (with their routines), then a requested scene
 //      load replaces every object not kept across loads and builds the new scene (Awake runs);
-//      every 60th frame the key-value store is saved if it changed
+//      then the end-of-frame hooks run (the hosts' save of the key-value store is one)
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Routine.h"
