@@ -4,7 +4,7 @@ RELEASE_DIR := build
 ASAN_DIR := build/asan
 CMAKE_FLAGS ?=
 
-.PHONY: play test build deps asan bench soak fuzz clean format web web-serve web-test analytics-collector
+.PHONY: play test build deps asan bench soak fuzz clean format format-check web web-serve web-test analytics-collector
 
 deps:
 	@scripts/install-deps
@@ -77,5 +77,12 @@ analytics-collector: deps
 clean:
 	rm -rf build
 
+# The C++ sources under the repo's .clang-format: `make format` rewrites them, `make format-check`
+# fails on the first file that differs and names the places.
+FORMAT_SOURCES = find src tests bench fuzz tools -path tools/web-test -prune -o \( -name '*.h' -o -name '*.c' -o -name '*.cpp' \) -print
+
 format:
-	find src tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+	@$(FORMAT_SOURCES) | xargs clang-format -i
+
+format-check:
+	@$(FORMAT_SOURCES) | xargs clang-format --dry-run --Werror
