@@ -18,6 +18,7 @@
 #include "platform/engine/Settings.h"
 #include "platform/engine/UI.h"
 #include "platform/host/GlfwHost.h"
+#include "platform/host/TouchGestures.h"
 #include "scenes/Scenes.h"
 
 #include <GLFW/glfw3.h>
@@ -60,6 +61,7 @@ glm::ivec2 CanvasPixels() {
 
 struct Page {
     std::unique_ptr<host::GlfwHost> host;
+    std::unique_ptr<host::TouchGestures> touches; // the page's fingers (chess3d_touch)
     GLFWwindow* window = nullptr;
     int frames = 0;
     double stepMsSum = 0.0;
@@ -104,6 +106,7 @@ void Frame(void* arg) {
     page.host->SetDensityScale(static_cast<float>(emscripten_get_device_pixel_ratio()));
 
     double start = emscripten_get_now();
+    if (page.touches) page.touches->Poll(start);
     page.host->Step();
     const double stepMs = emscripten_get_now() - start;
     page.stepMsSum += stepMs;
@@ -161,6 +164,23 @@ void SettingNotUsed(const std::string& problem) {
 }
 
 } // namespace
+
+// One finger's touch on the canvas, from the page: phase 0 begins, 1 moves, 2 ends or is
+// cancelled; the place in CSS pixels from the canvas's top-left corner, the time in the page's
+// milliseconds (performance.now()).
+extern "C" EMSCRIPTEN_KEEPALIVE void chess3d_touch(
+    int phase, int finger, double cssX, double cssY, double ms) {
+    Page& page = ThePage();
+    if (!page.host || !page.touches) return;
+    const double css = DevicePixelsPerCss(page);
+    const glm::vec2 at(static_cast<float>(cssX * css), static_cast<float>(cssY * css));
+    if (phase == 0)
+        page.touches->Begin(finger, at, ms);
+    else if (phase == 1)
+        page.touches->Move(finger, at, ms);
+    else
+        page.touches->End(finger, at, ms);
+}
 
 // What the page's checks ask the running game, as JSON in CSS pixels of the canvas:
 //   "frame"        {"frames":N,"drawn":D,"stepMs":T,"scene":"Board"}: frames stepped, frames
@@ -302,6 +322,7 @@ int main(int argc, char** argv) {
     // The page outlives main: the browser calls Frame until the game stops.
     Page& page = ThePage();
     page.host = std::move(std::get<std::unique_ptr<host::GlfwHost>>(opened));
+    page.touches = std::make_unique<host::TouchGestures>(page.host->engine().input());
     page.window = glfwGetCurrentContext();
     page.host->engine().SetBuildOrder(scenes::GameBuildOrder());
     // Analytics: diagnostics at the end of every frame; the queue is written when the page is

@@ -16,6 +16,7 @@
 #include "platform/engine/UI.h"
 #include "rules/Chessman.h"
 #include "scenes/BoardModels.h"
+#include "scenes/CameraOrbit.h"
 #include "scenes/PieceModels.h"
 #include "scenes/SceneParts.h"
 #include "ui/BoardLayout.h"
@@ -321,6 +322,19 @@ void AddGameOverPanel(engine::Engine& e) {
     layout->tab = tab;
 }
 
+// The button that brings back the fitted view; the camera's orbit keeps it in the board area's
+// lower left corner.
+void AddResetViewButton(engine::Engine& e, CameraOrbit* orbit) {
+    auto* reset = AddCardButton(e, nullptr, "ResetViewButton", "Reset view", 0.0f, GO_BUTTON);
+    reset->fontSize = 22.0f;
+    reset->color.w = 0.82f;
+    engine::Weak<CameraOrbit> handler(orbit);
+    reset->AddListener([handler] {
+        if (handler) handler->Reset();
+    });
+    orbit->resetButton = reset;
+}
+
 // The pause card, shown by Escape over the board: back to the game, the options, or quitting.
 void AddPausePanel(engine::Engine& e) {
     GameObject* menuObject = e.CreateObject("PauseMenu");
@@ -488,6 +502,7 @@ void BoardCameraFit::Fit() {
     camera->fieldOfView = glm::degrees(2.0f * std::atan(tan));
     const glm::vec2 centre = area.center();
     camera->lensShift = { 2.0f * centre.x / screen.x - 1.0f, 1.0f - 2.0f * centre.y / screen.y };
+    fitted_ = { view.position, view.rotation, camera->fieldOfView };
 }
 
 engine::SceneDef BoardScene(BoardSceneOptions options) {
@@ -501,6 +516,7 @@ engine::SceneDef BoardScene(BoardSceneOptions options) {
                 camera->farPlane = 80.0f;
                 camera->clearColor = { 0.08f, 0.09f, 0.11f, 1.0f };
                 cameraObject->AddComponent<BoardCameraFit>();
+                auto* orbit = cameraObject->AddComponent<CameraOrbit>();
 
                 AddBoard(e);
                 AddBoardManager(e);
@@ -510,6 +526,8 @@ engine::SceneDef BoardScene(BoardSceneOptions options) {
                 AddGameViews(e);
                 if (options.opponent) e.CreateObject("ChessAI")->AddComponent<ChessAI>();
                 AddGameOverPanel(e);
+                // Above the game-over panel, so the final position can be seen from anywhere.
+                AddResetViewButton(e, orbit);
                 AddPausePanel(e);
                 AddPauseButton(e);
                 if (options.ads) {

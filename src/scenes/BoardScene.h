@@ -35,6 +35,9 @@ class BoardCameraFit : public engine::Component {
 public:
     void Start() override { Fit(); }
     void Update() override { Fit(); }
+    // The view last fitted to the screen (its field of view over the whole screen), before any
+    // turn or zoom of the player's (CameraOrbit).
+    const BoardView& fitted() const { return fitted_; }
 
 private:
     // Refits when the screen's size or density (which sizes the UI around the board) has
@@ -42,6 +45,7 @@ private:
     void Fit();
     glm::vec2 fittedFor_ { 0.0f };
     float fittedDensity_ = 0.0f;
+    BoardView fitted_ { glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), 50.0f };
 };
 
 } // namespace scenes

@@ -9,6 +9,7 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <system_error>
 
@@ -23,6 +24,8 @@ constexpr double FIRST_FRAME_DELTA = 1.0 / 60.0;
 constexpr double MAX_FRAME_DELTA = 0.1;
 // How long an idle loop (nothing drawn) waits for input before the next frame.
 constexpr double IDLE_WAIT = 1.0 / 60.0;
+// The view's zoom for one step of the mouse wheel.
+constexpr double WHEEL_ZOOM = 1.12;
 
 std::string& LastGlfwError() {
     static std::string text;
@@ -144,15 +147,34 @@ GlfwHost::~GlfwHost() {
 void GlfwHost::InstallCallbacks() {
     glfwSetCursorPosCallback(window_, [](GLFWwindow* w, double x, double y) {
         GlfwHost* host = HostOf(w);
+        if (!host->options_.realInput) return;
+        const glm::vec2 p = host->ToFramebuffer(x, y);
+        engine::Input& input = host->engine_.input();
+        input.QueuePointerMove(p);
+        input.QueuePointerIsTouch(false);
+        // Dragging with the right button turns the view; it never presses.
+        if (host->orbitFrom_) {
+            input.QueueViewDrag(p - *host->orbitFrom_);
+            host->orbitFrom_ = p;
+        }
+    });
+    glfwSetScrollCallback(window_, [](GLFWwindow* w, double, double dy) {
+        GlfwHost* host = HostOf(w);
         if (host->options_.realInput)
-            host->engine_.input().QueuePointerMove(host->ToFramebuffer(x, y));
+            host->engine_.input().QueueViewZoom(static_cast<float>(std::pow(WHEEL_ZOOM, dy)));
     });
     glfwSetMouseButtonCallback(window_, [](GLFWwindow* w, int button, int action, int) {
         GlfwHost* host = HostOf(w);
-        if (!host->options_.realInput || button != GLFW_MOUSE_BUTTON_LEFT) return;
+        if (!host->options_.realInput) return;
         double x = 0.0, y = 0.0;
         glfwGetCursorPos(w, &x, &y);
         glm::vec2 p = host->ToFramebuffer(x, y);
+        if (button == GLFW_MOUSE_BUTTON_RIGHT) {
+            host->orbitFrom_ = action == GLFW_PRESS ? std::optional<glm::vec2>(p) : std::nullopt;
+            return;
+        }
+        if (button != GLFW_MOUSE_BUTTON_LEFT) return;
+        host->engine_.input().QueuePointerIsTouch(false);
         if (action == GLFW_PRESS) host->engine_.input().QueuePress(p);
         if (action == GLFW_RELEASE) host->engine_.input().QueueRelease(p);
     });

@@ -105,6 +105,7 @@ private:
     int capturesRequested_ = 0;
     int capturesWritten_ = 0;
     std::optional<std::string> renderError_;
+    std::optional<glm::vec2> orbitFrom_; // the right button is down: the last drag point
 };
 
 // Maps a GLFW key to the engine's key code: letters 'A'..'Z', digits '0'..'9', Enter 13,
