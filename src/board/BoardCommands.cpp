@@ -7,6 +7,10 @@
 #include "highlights/LastMoveMarker.h"
 #include "platform/host/Scenario.h"
 
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
 namespace board {
 
 using highlights::BoardHighlights;
@@ -15,6 +19,17 @@ namespace {
 
 constexpr const char* NO_BOARD = "no board manager in the active scene (load the board scene "
                                  "with `scene 2` and run a frame first)";
+
+std::optional<float> ParseNumber(const std::string& text) {
+    try {
+        size_t used = 0;
+        const float value = std::stof(text, &used);
+        if (used != text.size() || !std::isfinite(value)) return std::nullopt;
+        return value;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
 
 } // namespace
 
@@ -53,6 +68,26 @@ void RegisterScenarioCommands() {
             const std::string fen = board->Fen();
             if (fen != line.rest)
                 return "expected the fen \"" + line.rest + "\", got \"" + fen + "\"";
+            return std::nullopt;
+        });
+    // The view's drag (the right mouse button's or two fingers') and zoom (the wheel's or a
+    // pinch's), given to the input as the hosts give it; each runs one frame.
+    host::RegisterScenarioCommand("view-drag", 2, 2,
+        [](host::ScenarioContext& context,
+            const host::ScenarioLine& line) -> std::optional<std::string> {
+            const auto dx = ParseNumber(line.args[0]), dy = ParseNumber(line.args[1]);
+            if (!dx || !dy) return "view-drag takes two numbers of pixels";
+            context.target.engine().input().QueueViewDrag({ *dx, *dy });
+            context.target.Step();
+            return std::nullopt;
+        });
+    host::RegisterScenarioCommand("view-zoom", 1, 1,
+        [](host::ScenarioContext& context,
+            const host::ScenarioLine& line) -> std::optional<std::string> {
+            const auto factor = ParseNumber(line.args[0]);
+            if (!factor || !(*factor > 0.0f)) return "view-zoom takes a factor above 0";
+            context.target.engine().input().QueueViewZoom(*factor);
+            context.target.Step();
             return std::nullopt;
         });
     host::RegisterScenarioCommand("expect-tiles", 1, -1,

@@ -322,8 +322,7 @@ void AddGameOverPanel(engine::Engine& e) {
     layout->tab = tab;
 }
 
-// The button that brings back the fitted view; the camera's orbit keeps it in the board area's
-// lower left corner.
+// The button that brings back the fitted view; the camera's orbit keeps it in its place.
 void AddResetViewButton(engine::Engine& e, CameraOrbit* orbit) {
     auto* reset = AddCardButton(e, nullptr, "ResetViewButton", "Reset view", 0.0f, GO_BUTTON);
     reset->fontSize = 22.0f;

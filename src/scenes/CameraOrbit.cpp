@@ -104,11 +104,19 @@ void CameraOrbit::PlaceResetButton() {
     engine::UIButton* button = resetButton.get();
     if (!button) return;
     const glm::vec2 screen = gameObject()->engine().screenSize();
-    const engine::Rect area = ui::LayoutBoardScreen(screen).board;
+    const ui::BoardLayout layout = ui::LayoutBoardScreen(screen);
     const float s = engine::UiScale(screen);
-    const glm::vec2 size = glm::vec2(150.0f, 50.0f) * s;
     const float margin = ui::PANEL_MARGIN * s;
-    const glm::vec2 min(area.min.x + margin, area.max.y - margin - size.y);
+    glm::vec2 size = glm::vec2(150.0f, 50.0f) * s;
+    glm::vec2 min;
+    if (layout.portrait) {
+        // Under the board, over the move list's top left corner.
+        min = { layout.board.min.x + margin, layout.board.max.y - margin - size.y };
+    } else {
+        // In the top band, right of the status line.
+        size.y = layout.statusBar.size().y;
+        min = { layout.statusBar.max.x + margin, layout.statusBar.min.y };
+    }
     ui::PlaceAt(*button, { min, min + size }, screen);
 }
 

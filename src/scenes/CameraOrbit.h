@@ -28,7 +28,7 @@ public:
     static constexpr double DOUBLE_TAP_SECONDS = 0.4;
     static constexpr float DOUBLE_TAP_PIXELS = 40.0f;
 
-    // The reset button, kept in the lower left corner of the board's part of the screen.
+    // The reset button, kept right of the status line (landscape) or under the board (portrait).
     engine::Weak<engine::UIButton> resetButton;
 
     void Update() override;
