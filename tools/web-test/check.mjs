@@ -2,11 +2,12 @@
 // in headless Chromium as a touch phone (390x844 CSS pixels, device scale factor 3) and plays as
 // a player would: taps Start, watches the main menu's rewarded ad ("Watch an ad") and closes it
 // by its close button, taps Play, sees the board's banner come and go, plays e2-e4 by tapping the
-// squares where they are drawn and waits for black's answer; pauses and resumes by touch and by the back
-// gesture; reloads and finds the store and the unfinished game kept; turns the phone to landscape
-// and taps a square there; quits and sees the closed card, whose tap starts the game again. A
-// second page shows that a bad setting in the address is named over a working game and that a
-// lost WebGL context ends in a card, not a black page. Each step is checked on the canvas's pixels
+// squares where they are drawn and waits for black's answer; turns the view with two fingers and
+// resets it; pauses and resumes by touch and by the back gesture; reloads and finds the store and
+// the unfinished game kept; turns the phone to landscape and taps a square there; quits and sees
+// the closed card, whose tap starts the game again. A second page shows that a bad setting in
+// the address is named over a working game and that a lost WebGL context ends in a card, not a
+// black page. Each step is checked on the canvas's pixels
 // and on the console. Where things are drawn comes from the game itself (chess3d_probe), so the
 // taps follow the layout; the pixels then show that what was tapped is really there.
 // Screenshots are kept in build/web/check/ for a person to look at. Reports the time to the
@@ -197,6 +198,36 @@ async function playFirstMove(game) {
   const after = await game.colours(shot, [[e2Corner.x, e2Corner.y]]);
   check(after.every((c) => isSquare(c) && !isYellowTile(c)), 'the selection is gone after the move', rgb(after));
   check(!game.linesSince(mark).some((l) => /error/i.test(l)), 'no error on the console during the move');
+}
+
+// Two fingers turn and zoom the view, and never act on the board; Reset view brings the usual
+// view back. Where a square is drawn, as the game says, shows what the view did.
+async function turnTheView(game) {
+  const before = await game.square(0, 0);
+  const cdp = await game.page.context().newCDPSession(game.page);
+  const fingers = (dx, spread) => [{ x: 150 - spread + dx, y: 420, id: 1 }, { x: 240 + spread + dx, y: 420, id: 2 }];
+  const mark = game.mark();
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: fingers(0, 0) });
+  for (let step = 1; step <= 8; ++step) {
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: fingers(step * 12, step * 4) });
+    await game.frames(1);
+  }
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await game.frames();
+  const turned = await game.square(0, 0);
+  const moved = Math.hypot(turned.x - before.x, turned.y - before.y);
+  check(moved > 20, 'two fingers turn the board', `h8 drawn ${moved.toFixed(0)} px from where it was`);
+  const shot = await game.screenshot('board-turned');
+  const corner = await game.square(3.4, 6.4);
+  const e2 = await game.colours(shot, [[corner.x, corner.y]]);
+  check(!isYellowTile(e2[0]) && !game.linesSince(mark).some((l) => l.includes('[ai]')),
+        'the gesture picks no piece and plays no move', rgb(e2));
+
+  await game.tap(centre(await game.ui('ResetViewButton')));
+  await game.frames();
+  const back = await game.square(0, 0);
+  check(Math.hypot(back.x - before.x, back.y - before.y) < 1, 'Reset view brings the usual view back',
+        `h8 at ${back.x.toFixed(0)},${back.y.toFixed(0)}, was ${before.x.toFixed(0)},${before.y.toFixed(0)}`);
 }
 
 // The page's own card over the game (closed, or an error): its id and texts, when it shows.
@@ -398,6 +429,7 @@ async function playAsPhone(browser, url, figures) {
   await playFirstMove(game);
   await expectBannerGone(game, banner);
   await expectIdleBoardDrawsNothing(game, figures);
+  await turnTheView(game);
 
   // Pausing by touch: the pause button, then Resume on the card; the back gesture, then the
   // pause button again.
