@@ -6,6 +6,7 @@
 // desktop (the engine goes, its store saved), then the page shows a card to play again. A setting
 // of the address that is not understood is named in a notice over the game, which runs without
 // it; a window that cannot open or a render error shows a card in place of a black page.
+#include "board/BoardManager.h"
 #include "platform/ads_sdk/AdLayout.h"
 #include "platform/ads_sdk/AdNetwork.h"
 #include "platform/analytics_sdk/DeviceSdk.h"
@@ -187,6 +188,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void chess3d_touch(
 //                  drawn, and the sum of their step times
 //   "ui NAME"      the screen rectangle of the UI element on the object NAME, and whether it shows
 //   "square X Y"   where the centre of square (X, Y) is drawn
+//   "fen FEN"      {"ok":B}: sets up the board's position from FEN (null off the board scene)
 //   "store KEY"    {"value":N,"saved":B}: the integer KEY of the key-value store (null when it has
 //                  none), and whether the store has no unsaved change
 //   "ads"          {"banner":R,"fullscreen":{"format":"Rewarded","closable":B,"card":R,
@@ -219,6 +221,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* chess3d_probe(const char* query) {
         out << "{\"x\":" << r.min.x / css << ",\"y\":" << r.min.y / css
             << ",\"w\":" << r.size().x / css << ",\"h\":" << r.size().y / css
             << ",\"visible\":" << (element->visible() ? "true" : "false") << "}";
+    } else if (what == "fen") {
+        // Sets up the board scene's position, as the scenario command `fen` does.
+        board::BoardManager* board = board::BoardManager::Instance;
+        std::string fen;
+        std::getline(in >> std::ws, fen);
+        if (!board) return answer.c_str();
+        const auto error = board->LoadFen(fen);
+        out << "{\"ok\":" << (error ? "false" : "true") << "}";
     } else if (what == "square") {
         float x = 0.0f, y = 0.0f;
         in >> x >> y;

@@ -270,7 +270,8 @@ void AddGameOverPanel(engine::Engine& e) {
     layout->gameOverUI = panel;
     GameObject* cardObject = e.CreateObject("GameOverCardPanel", panel);
     auto* card = cardObject->AddComponent<engine::UIPanel>();
-    card->color = { 0.07f, 0.08f, 0.11f, 0.92f };
+    // Opaque: the move list it lies over must not show through.
+    card->color = { 0.07f, 0.08f, 0.11f, 1.0f };
     card->cornerRadius = 18.0f;
     layout->card = card;
 

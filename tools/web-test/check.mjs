@@ -502,6 +502,54 @@ async function playAsPhone(browser, url, figures) {
   await context.close();
 }
 
+// A game to its end on the phone: a move in flight, black's forced answer, the mate with its
+// tiles, and the game-over card folded to a tab that leaves every square in view.
+async function mateOnThePhone(browser, url) {
+  const context = await browser.newContext({ viewport: PHONE, deviceScaleFactor: DEVICE_SCALE,
+                                             hasTouch: true, isMobile: true });
+  const game = new Game(await context.newPage());
+  game.scale = DEVICE_SCALE;
+  await game.page.goto(url);
+  await game.waitForLine('Loading scene 0 Welcome');
+  await game.frames(2);
+  await tapButton(game, 'StartButton', 'Loading scene 1 MainMenu');
+  await game.frames();
+  await tapButton(game, 'PlayButton', 'Loading scene 2 Board');
+  await game.frames();
+  // White: king g6, rook a1; black: king h8, whose only answer to Ra2 is Kg8; then Ra8 mates.
+  const set = await game.probe('fen 7k/8/6K1/8/8/8/8/R7 w - - 0 1');
+  check(set?.ok === true, 'the page sets up a position', JSON.stringify(set));
+  await game.frames();
+  await game.tap(await game.square(7, 7));
+  await game.frames(2);
+  const mark = game.mark();
+  await game.tap(await game.square(7, 6));
+  await game.screenshot('phone-move-in-flight');
+  const answer = await game.waitForLine('[ai]'); // the page's first: this is a page of its own
+  check(answer.includes('King to (1, 0)') && game.linesSince(mark).includes(answer),
+        'black answers Ra2 with its one move, Kg8', answer);
+  await game.frames(30);
+  await game.tap(await game.square(7, 6));
+  await game.frames(2);
+  await game.tap(await game.square(7, 0));
+  await game.frames(4);
+  await game.screenshot('phone-mate-card');
+  await game.tap(centre(await game.ui('FoldButton')));
+  await game.frames(3);
+  const tab = await game.ui('UnfoldButton');
+  const shot = await game.screenshot('phone-mate-folded');
+  const tabColour = await game.colours(shot, [0.04, 0.96].map((f) => [tab.x + tab.w * f, tab.y + tab.h / 2]));
+  check(tab.visible && tabColour.every(isBlueButton), 'the card folds to its tab', rgb(tabColour));
+  const under = [];
+  for (let x = 0; x < 8; ++x)
+    for (let y = 0; y < 8; ++y) {
+      const p = await game.square(x, y);
+      if (p.x >= tab.x && p.x < tab.x + tab.w && p.y >= tab.y && p.y < tab.y + tab.h) under.push(`${x},${y}`);
+    }
+  check(under.length === 0, 'no square lies under the tab', under.join(' '));
+  await context.close();
+}
+
 // A bad setting in the address, then a lost WebGL context.
 async function badAddressAndLostContext(browser, url) {
   const context = await browser.newContext({ viewport: PHONE, deviceScaleFactor: DEVICE_SCALE,
@@ -552,6 +600,7 @@ async function main() {
       firstVisit.set(path, (firstVisit.get(path) ?? 0) + bytes);
     figures.download = firstVisit;
     await badAddressAndLostContext(browser, url);
+    await mateOnThePhone(browser, url);
 
     const total = [...figures.download.values()].reduce((a, b) => a + b, 0);
     console.log(`web-test: figure: first frame ${figures.firstFrame == null ? '?' : figures.firstFrame.toFixed(0) + ' ms'} after the page began loading`);

@@ -3,6 +3,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Physics.h"
+#include "platform/engine/Settings.h"
 #include "platform/engine/UI.h"
 
 #include <gtest/gtest.h>
@@ -384,6 +385,28 @@ TEST_F(EngineTest, TopmostElementTakesThePress) {
     engine.input().QueuePress({ 640.0f, 360.0f });
     engine.Frame(DT);
     EXPECT_EQ(clicks, 0) << "a panel drawn over a button covers it";
+}
+
+} // namespace
+
+namespace {
+
+// Debug lines are kept for the frame they were drawn in, whatever the setting; only the picture
+// asks debugLinesShown(), which is off unless "debug_lines" turns it on.
+TEST_F(EngineTest, DebugLinesAreKeptForTheirFrameAndShownOnlyWhenTheSettingIsOn) {
+    Engine e;
+    e.DrawLine({ 0, 0, 0 }, { 1, 0, 0 }, { 1, 1, 1, 1 });
+    EXPECT_EQ(e.debugLines().size(), 1u);
+    e.Frame(DT);
+    EXPECT_TRUE(e.debugLines().empty()) << "cleared at the start of the next frame";
+
+    Settings::Global().Reset();
+    EXPECT_FALSE(e.debugLinesShown());
+    Settings::Global().Set("debug_lines", "on");
+    EXPECT_TRUE(e.debugLinesShown());
+    Settings::Global().Set("debug_lines", "off");
+    EXPECT_FALSE(e.debugLinesShown());
+    Settings::Global().Reset();
 }
 
 } // namespace
