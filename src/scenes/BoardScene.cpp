@@ -326,7 +326,7 @@ void AddGameOverPanel(engine::Engine& e) {
 // The button that brings back the fitted view; the camera's orbit keeps it in its place.
 void AddResetViewButton(engine::Engine& e, CameraOrbit* orbit) {
     auto* reset = AddCardButton(e, nullptr, "ResetViewButton", "Reset view", 0.0f, GO_BUTTON);
-    reset->fontSize = 22.0f;
+    reset->fontSize = 24.0f;
     reset->color.w = 0.82f;
     engine::Weak<CameraOrbit> handler(orbit);
     reset->AddListener([handler] {

@@ -107,15 +107,15 @@ void CameraOrbit::PlaceResetButton() {
     const ui::BoardLayout layout = ui::LayoutBoardScreen(screen);
     const float s = engine::UiScale(screen);
     const float margin = ui::PANEL_MARGIN * s;
-    glm::vec2 size = glm::vec2(150.0f, 50.0f) * s;
+    // As tall as the pause button: a thumb's size on a phone.
+    const glm::vec2 size = glm::vec2(190.0f, ui::PAUSE_BUTTON_SIZE) * s;
     glm::vec2 min;
     if (layout.portrait) {
         // Under the board, over the move list's top left corner.
         min = { layout.board.min.x + margin, layout.board.max.y - margin - size.y };
     } else {
-        // In the top band, right of the status line.
-        size.y = layout.statusBar.size().y;
-        min = { layout.statusBar.max.x + margin, layout.statusBar.min.y };
+        // In the top band like the pause button, right of the status line.
+        min = { layout.statusBar.max.x + margin, margin };
     }
     ui::PlaceAt(*button, { min, min + size }, screen);
 }
