@@ -57,7 +57,7 @@ TEST_P(Views, NothingDrawnOverTheBoardCoversASquare) {
 
 INSTANTIATE_TEST_SUITE_P(Board, Views,
     ::testing::Values(glm::vec2(1280, 720), glm::vec2(1170, 2532), glm::vec2(2532, 1170),
-        glm::vec2(720, 1280), glm::vec2(1024, 768)),
+        glm::vec2(720, 1280), glm::vec2(1024, 768), glm::vec2(844, 390)),
     [](const auto& info) {
         return std::to_string(static_cast<int>(info.param.x)) + "x"
             + std::to_string(static_cast<int>(info.param.y));
