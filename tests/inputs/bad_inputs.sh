@@ -65,6 +65,10 @@ row cli-data-dir 0 "key-value store: cannot create" "$CLI" --set data_dir=/dev/n
 row cli-analytics-endpoint 0 "is no endpoint" "$CLI" --set analytics_endpoint=ftp://collector run ok.scenario
 row cli-analytics-bytes 0 "analytics_file_max_bytes takes a whole number of at least 4096" "$CLI" --set analytics_file_max_bytes=-3 run ok.scenario
 row cli-script-missing 2 "cannot read 'absent.scenario'" "$CLI" run absent.scenario
+row cli-script-folder 2 "cannot read 'folder': a folder" "$CLI" run folder
+row cli-script-endless 2 "a script holds at most 16 MiB" "$CLI" run /dev/zero
+row cli-size-junk 2 "--size takes WIDTHxHEIGHT" "$CLI" run ok.scenario --size 5x5junk
+row cli-size-huge 2 "from 1 to 16384, got '99999999999x1'" "$CLI" run ok.scenario --size 99999999999x1
 row cli-script-frames 2 "line 1: frames takes a count from 0 to 216000" "$CLI" run frames.scenario
 row cli-script-seconds 2 "line 1: seconds takes a time from 0 to 3600" "$CLI" run seconds.scenario
 row cli-script-press 2 "line 1: press takes coordinates between" "$CLI" run press.scenario
@@ -78,6 +82,8 @@ rm -rf cfg
 
 if [ "$WINDOW" != "-" ]; then
   row window-unknown-argument 2 "unknown argument '--jump'" "$WINDOW" --jump
+  row window-size-huge 2 "from 1 to 16384, got '99999999999x1'" "$WINDOW" --size 99999999999x1
+  row window-script-endless 2 "a script holds at most 16 MiB" "$WINDOW" --scenario /dev/zero
   row window-frames 2 "--frames takes a whole number of 1 or more" "$WINDOW" --frames 0
   row window-scene 2 "--scene 99" "$WINDOW" --scene 99 --frames 1 --screenshot w.png
   row window-msaa 2 "the setting msaa takes a whole number from 0 to 16" "$WINDOW" --set msaa=99 --frames 1 --screenshot w.png
