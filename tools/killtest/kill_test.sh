@@ -10,6 +10,7 @@ mkdir -p "$WORK"
 FILE="$WORK/$KIND.txt"
 RANDOM=$((ROUNDS * 7919))
 held=0
+midSave=0
 for ((round = 1; round <= ROUNDS; round++)); do
   "$WRITER" write "$KIND" "$FILE" > "$WORK/out" 2>&1 &
   pid=$!
@@ -17,6 +18,8 @@ for ((round = 1; round <= ROUNDS; round++)); do
   sleep "0.0$(printf '%02d' $((RANDOM % 40 + 1)))"
   kill -KILL "$pid"
   wait "$pid" 2>/dev/null
+  # A temporary file left behind: this kill landed inside a save.
+  if [ -n "$(find "$WORK" -name "$KIND.txt.tmp-*" -print -quit)" ]; then midSave=$((midSave + 1)); fi
   reported=$(grep -o 'written [0-9]*' "$WORK/out" | tail -1 | grep -o '[0-9]*$')
   reported=${reported:-$held}
   if ! answer=$("$WRITER" check "$KIND" "$FILE"); then
@@ -31,7 +34,7 @@ for ((round = 1; round <= ROUNDS; round++)); do
   held=$now
 done
 leftovers=$(find "$WORK" -name "$KIND.txt.tmp-*" | wc -l)
-echo "kill $KIND: $ROUNDS kills, $held writes kept, $leftovers unfinished saves left"
+echo "kill $KIND: $ROUNDS kills ($midSave inside a save), $held writes kept, $leftovers unfinished saves left"
 if [ "$leftovers" -gt 1 ]; then
   echo "kill $KIND: unfinished saves pile up"
   exit 1
