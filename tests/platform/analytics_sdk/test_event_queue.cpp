@@ -39,13 +39,6 @@ std::vector<Event> Designs(int count, uint64_t firstSeq = 1, size_t idBytes = 20
     return events;
 }
 
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::vector<Event> EventsOf(const QueueContents& contents) {
     std::vector<Event> events;
     for (const auto& line : contents.lines)
@@ -317,8 +310,11 @@ TEST_F(QueueTest, TheFlusherWritesWithoutBeingAsked) {
     sdk.Configure(options);
     sdk.Initialize();
     sdk.AddDesignEvent("MainMenu - PlayButton -  Clicked");
-    // About a second; the generous limit only keeps a broken flusher from hanging the test.
-    for (int i = 0; i < 200 && ReadText(file).empty(); ++i)
+    // About a second; the generous limit only keeps a broken flusher from hanging the test on
+    // a loaded machine. Until the line is whole, a look may find it cut short: that look counts
+    // for nothing.
+    const Reporter quiet = [](engine::log::Level, std::string) { };
+    for (int i = 0; i < 600 && EventsOf(ReadQueueFile(file, quiet)).empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(EventsOf(ReadQueueFile(file, reports.reporter())).size(), 1u);
 }
