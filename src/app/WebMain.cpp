@@ -10,6 +10,7 @@
 #include "platform/ads_sdk/AdLayout.h"
 #include "platform/ads_sdk/AdNetwork.h"
 #include "platform/analytics_sdk/DeviceSdk.h"
+#include "platform/audio/Audio.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/KeyValueStore.h"
@@ -21,6 +22,7 @@
 #include "platform/host/GlfwHost.h"
 #include "platform/host/TouchGestures.h"
 #include "scenes/Scenes.h"
+#include "ui/PlayerSettings.h"
 
 #include <GLFW/glfw3.h>
 #include <emscripten/emscripten.h>
@@ -339,6 +341,9 @@ int main(int argc, char** argv) {
     // hidden (chess3d_hidden).
     analytics_sdk::DeviceSdk::Instance().PumpEveryFrame(page.host->engine());
     page.host->engine().LoadScene(0);
+    // Web Audio starts with the player's first tap (emscripten resumes it then).
+    audio::Audio::Open();
+    ui::PlayerSettings::Apply();
     emscripten_set_main_loop_arg(Frame, &page, 0, false);
     return 0;
 }

@@ -3,12 +3,14 @@
 // real camera ray), and time the frames of the current scene.
 #include "platform/ads_sdk/AdNetwork.h"
 #include "platform/analytics_sdk/DeviceSdk.h"
+#include "platform/audio/Audio.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Settings.h"
 #include "platform/host/GlfwHost.h"
 #include "platform/host/Scenario.h"
 #include "scenes/Scenes.h"
+#include "ui/PlayerSettings.h"
 
 #include "app/CliCommands.h"
 #include "app/ProgramInputs.h"
@@ -282,6 +284,9 @@ int main(int argc, char** argv) {
         });
     }
     engine.LoadScene(options.scene);
+    // Sound for the player; a timing run and a screenshot have no listener.
+    if (!options.benchFrames && !options.screenshot) audio::Audio::Open();
+    ui::PlayerSettings::Apply();
 
     int code = 0;
     if (options.scenario) {
@@ -307,6 +312,7 @@ int main(int argc, char** argv) {
     }
     if (window.renderError()) code = 2;
     analytics.Shutdown();
+    audio::Audio::Close();
     engine::log::FlushSinks();
     return code;
 }

@@ -20,6 +20,7 @@
 #include "scenes/PieceModels.h"
 #include "scenes/SceneParts.h"
 #include "ui/BoardLayout.h"
+#include "ui/BoardSounds.h"
 #include "ui/GameOver.h"
 #include "ui/GameOverCard.h"
 #include "ui/MoveList.h"
@@ -535,6 +536,7 @@ engine::SceneDef BoardScene(BoardSceneOptions options) {
                     adsObject->AddComponent<ads::AdmobBanner>();
                     adsObject->AddComponent<ads::AdmobInterstitial>();
                 }
+                e.CreateObject("BoardSounds")->AddComponent<ui::BoardSounds>();
                 // Last, so that it starts after the board and replays onto a board set up.
                 e.CreateObject("GameResume")->AddComponent<board::GameResume>();
             } };

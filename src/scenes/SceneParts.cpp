@@ -2,6 +2,7 @@
 
 #include "analytics/GameAnalyticsManager.h"
 #include "analytics/OnClickAnalytics.h"
+#include "platform/audio/Audio.h"
 #include "platform/engine/Mesh.h"
 #include "scenes/BoardModels.h"
 #include "scenes/PieceModels.h"
@@ -79,6 +80,7 @@ engine::UIButton* AddCardButton(engine::Engine& e, engine::GameObject* card, con
     button->pressedColor = colors.color * glm::vec4(0.75f, 0.75f, 0.75f, 1.0f);
     button->cornerRadius = 14.0f;
     button->gameObject()->AddComponent<analytics::OnClickAnalytics>();
+    button->AddListener([] { audio::Audio::Play(audio::Sound::Button); });
     return button;
 }
 

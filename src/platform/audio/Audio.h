@@ -1,0 +1,32 @@
+#pragma once
+// The game's sound output through OpenAL (OpenAL Soft on the desktop, emscripten's OpenAL on
+// Web Audio in the browser). The programs that show the game open it; everything else (tests,
+// the command line) leaves it closed, and Play then does nothing. Without an audio device one
+// line goes to the log and the game plays on silently.
+#include "platform/audio/Synth.h"
+
+#include <string>
+
+namespace audio {
+
+class Audio {
+public:
+    // Opens the device named by the setting "sound_device" (the system's default when unset),
+    // makes the sounds and hands them to it. Without a device: one log line, silence after.
+    static void Open();
+    // Frees the sounds and closes the device.
+    static void Close();
+    // Whether a device is open.
+    static bool HasDevice();
+
+    // Starts `sound` unless muted or without a device; sounds may overlap.
+    static void Play(Sound sound);
+    // The player's sound setting: muted, Play does nothing.
+    static void SetMuted(bool muted);
+    static bool Muted();
+
+    // How many sounds have been started on the device since it was opened (tests).
+    static int StartedCount();
+};
+
+} // namespace audio

@@ -1,0 +1,45 @@
+#include "ui/PlayerSettings.h"
+
+#include "platform/audio/Audio.h"
+#include "platform/engine/KeyValueStore.h"
+
+namespace ui {
+
+namespace {
+
+bool On(const char* key) {
+    return engine::KeyValueStore::Default().GetInt(key, 1) != 0;
+}
+
+void Set(const char* key, bool on) {
+    engine::KeyValueStore::Default().SetInt(key, on ? 1 : 0);
+}
+
+} // namespace
+
+bool PlayerSettings::SoundOn() {
+    return On(SOUND_KEY);
+}
+bool PlayerSettings::MotionOn() {
+    return On(MOTION_KEY);
+}
+bool PlayerSettings::CoordinatesOn() {
+    return On(COORDINATES_KEY);
+}
+
+void PlayerSettings::SetSoundOn(bool on) {
+    Set(SOUND_KEY, on);
+    Apply();
+}
+void PlayerSettings::SetMotionOn(bool on) {
+    Set(MOTION_KEY, on);
+}
+void PlayerSettings::SetCoordinatesOn(bool on) {
+    Set(COORDINATES_KEY, on);
+}
+
+void PlayerSettings::Apply() {
+    audio::Audio::SetMuted(!SoundOn());
+}
+
+} // namespace ui
