@@ -2,33 +2,13 @@
 
 #include <cassert>
 
-#include "platform/engine/Log.h"
 #include "rules/Board.h"
 #include "rules/Notation.h"
+#include "rules/QuietRulesLog.h"
 
 namespace rules {
 
 namespace {
-
-// The attack tests log every threat they find. Those lines answer the game's own questions
-// (a move's legality, a king in check); asking them again for the notation must not repeat
-// them, so the rules channel is silenced while the notation probes.
-class QuietRulesLog {
-public:
-    QuietRulesLog()
-        : saved_(Threshold()) {
-        Threshold() = engine::log::Level::Off;
-    }
-    ~QuietRulesLog() { Threshold() = saved_; }
-    QuietRulesLog(const QuietRulesLog&) = delete;
-    QuietRulesLog& operator=(const QuietRulesLog&) = delete;
-
-private:
-    static engine::log::Level& Threshold() {
-        return engine::log::g_threshold[static_cast<int>(engine::log::Channel::Rules)];
-    }
-    engine::log::Level saved_;
-};
 
 char PieceLetter(PieceKind kind) {
     switch (kind) {
