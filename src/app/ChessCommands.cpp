@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <ostream>
 
 #include "ai/Perft.h"
 #include "platform/engine/Printable.h"
 #include "rules/Notation.h"
+#include "rules/Pgn.h"
 #include "rules/Position.h"
 #include "rules/San.h"
 #include "rules/UciMoves.h"
@@ -168,6 +171,57 @@ int RunSanCommand(const std::vector<std::string>& args, std::ostream& out, std::
         position->Play(from.x, from.y, to.x, to.y);
         out << san << rules::CheckMark(position->whiteToMove) << '\n';
     }
+    return 0;
+}
+
+namespace {
+
+// One game's text is a few kilobytes; anything far larger is not a game to replay here.
+constexpr std::uintmax_t MAX_PGN_BYTES = 4 << 20;
+
+// Reads the whole file into `text`; what stands in the way of reading it, if anything.
+std::optional<std::string> ReadPgnFile(const std::string& path, std::string& text) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) return "no such file";
+    if (!std::filesystem::is_regular_file(status)) return "not a regular file";
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) return "cannot read its size";
+    if (size > MAX_PGN_BYTES)
+        return "larger than " + std::to_string(MAX_PGN_BYTES >> 20) + " MiB; give one game";
+    std::ifstream in(path, std::ios::binary);
+    text.assign(static_cast<size_t>(size), '\0');
+    if (!in || !in.read(text.data(), static_cast<std::streamsize>(size))) return "cannot be read";
+    return std::nullopt;
+}
+
+} // namespace
+
+int RunPgnCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::optional<std::string> file;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--file" && i + 1 < args.size() && !file) {
+            file = args[++i];
+        } else {
+            err << "chess3d-cli pgn: unexpected argument '" << args[i] << "'\n";
+            return 2;
+        }
+    }
+    if (!file) {
+        err << "chess3d-cli pgn: missing --file F\n";
+        return 2;
+    }
+    std::string text;
+    if (const std::optional<std::string> problem = ReadPgnFile(*file, text)) {
+        err << "chess3d-cli pgn: " << *file << ": " << *problem << '\n';
+        return 2;
+    }
+    std::variant<rules::PgnReplay, rules::PgnError> replay = rules::ReplayPgn(text);
+    if (const auto* error = std::get_if<rules::PgnError>(&replay)) {
+        err << "chess3d-cli pgn: " << *file << ":" << error->line << ": " << error->reason << '\n';
+        return 2;
+    }
+    out << std::get<rules::PgnReplay>(replay).fen << '\n';
     return 0;
 }
 

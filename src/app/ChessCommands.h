@@ -21,4 +21,9 @@ int RunPerftCommand(const std::vector<std::string>& args, std::ostream& out, std
 // illegal (the moves before it are printed), or when the FEN or the arguments are malformed.
 int RunSanCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
+// `pgn --file F`: reads one game in PGN from the file, replays its moves and prints the FEN of the
+// final position. Returns 0, or 2 with "F:LINE: reason" on err when the text is malformed or a
+// move is illegal, and with a message when the file cannot be read or the arguments are wrong.
+int RunPgnCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
 } // namespace app

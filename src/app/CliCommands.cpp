@@ -13,6 +13,7 @@ std::optional<int> RunChessCommand(const std::string& command, const std::vector
     if (command == "moves") return RunMovesCommand(args, out, err);
     if (command == "perft") return RunPerftCommand(args, out, err);
     if (command == "san") return RunSanCommand(args, out, err);
+    if (command == "pgn") return RunPgnCommand(args, out, err);
     if (command == "ai") return RunAiCommand(args, out, err);
     return std::nullopt;
 }

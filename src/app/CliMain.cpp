@@ -26,6 +26,7 @@ constexpr const char* USAGE = R"(usage: chess3d-cli COMMAND [options]
   moves --fen FEN                    legal moves of the side to move, in UCI notation
   perft --fen FEN --depth N          leaf counts per root move and in total
   san --fen FEN UCI...               each move's standard algebraic notation, one a line
+  pgn --file F                       replays one game in PGN and prints the final FEN
   ai --fen FEN [--seed N | --no-shuffle] [--stats]
                                      the computer's move for black
   analytics [--file F]               the analytics queue: sessions, events, screen funnel

@@ -1,7 +1,10 @@
-// The moves and perft commands of chess3d-cli, called as functions.
+// The chess commands of chess3d-cli (moves, perft, san, pgn), called as functions.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 #include "app/ChessCommands.h"
 
@@ -151,5 +154,51 @@ INSTANTIATE_TEST_SUITE_P(Commands, BadArguments,
         BadRun { "PerftNoKing", true, { "--fen", "8/8/8/8/8/8/8/4K3 w - -", "--depth", "1" },
             "chess3d-cli perft: bad FEN: no black king\n" }),
     [](const auto& info) { return info.param.name; });
+
+// pgn --file F reads the game from a file of this test's own.
+class PgnCommand : public ::testing::Test {
+protected:
+    Outcome RunOn(const std::string& text) {
+        std::ofstream(file_, std::ios::binary) << text;
+        return Pgn({ "--file", file_.string() });
+    }
+    static Outcome Pgn(const std::vector<std::string>& args) {
+        std::ostringstream out, err;
+        const int code = app::RunPgnCommand(args, out, err);
+        return { code, out.str(), err.str() };
+    }
+    void TearDown() override { std::filesystem::remove(file_); }
+
+    const std::filesystem::path file_ = std::filesystem::path(::testing::TempDir())
+        / ("chess3d-pgn-" + std::to_string(::getpid()) + ".pgn");
+};
+
+TEST_F(PgnCommand, PrintsTheFinalPosition) {
+    const Outcome run = RunOn("[Event \"x\"]\n[Result \"0-1\"]\n\n1. f3 e5 2. g4 Qh4# 0-1\n");
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3\n");
+}
+
+TEST_F(PgnCommand, RejectsWithTheLineAndTheReason) {
+    const Outcome illegal = RunOn("[Event \"x\"]\n\n1. e4 e5\n2. Ke3 *\n");
+    EXPECT_EQ(illegal.code, 2);
+    EXPECT_EQ(illegal.out, "");
+    EXPECT_EQ(illegal.err,
+        "chess3d-cli pgn: " + file_.string()
+            + ":4: Ke3 is not a legal move for white: no king can go to e3\n");
+
+    const Outcome malformed = RunOn("1. e4 {never closed\n");
+    EXPECT_EQ(malformed.code, 2);
+    EXPECT_NE(malformed.err.find(file_.string() + ":1: a comment"), std::string::npos)
+        << malformed.err;
+
+    for (const auto& args : std::vector<std::vector<std::string>> {
+             {}, { "--file" }, { "--file", ::testing::TempDir() }, { "--file", file_.string() } }) {
+        const Outcome run = Pgn(args); // no file, a folder, a file that is not there
+        EXPECT_EQ(run.code, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("chess3d-cli pgn: "), std::string::npos);
+    }
+}
 
 } // namespace
