@@ -1,5 +1,6 @@
 #include "platform/engine/KeyValueStore.h"
 
+#include "platform/engine/AtomicFile.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Paths.h"
@@ -7,11 +8,9 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <memory>
 #include <sstream>
-#include <unistd.h>
 #include <vector>
 
 namespace engine {
@@ -119,16 +118,6 @@ std::optional<std::string> ReadAll(const std::filesystem::path& file, std::strin
     if (in.bad()) return std::string("read error");
     bytes = std::move(buffer).str();
     return std::nullopt;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
 }
 
 struct DefaultStore {
@@ -411,43 +400,9 @@ bool KeyValueStore::Save() {
         ReportSaveError("not saving over " + target + ", which could not be read or moved aside");
         return false;
     }
-    std::error_code ec;
-    const auto folder = file_.parent_path();
-    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-    if (ec) {
-        ReportSaveError("cannot create " + folder.string() + ": " + ec.message());
+    if (const std::optional<std::string> problem = WriteFileAtomically(file_, Serialize())) {
+        ReportSaveError(*problem);
         return false;
-    }
-
-    std::vector<char> temp(target.begin(), target.end());
-    for (char c : std::string_view(".tmp-XXXXXX")) temp.push_back(c);
-    temp.push_back('\0');
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        ReportSaveError("cannot write " + target + ": " + std::strerror(errno));
-        return false;
-    }
-    const std::string bytes = Serialize();
-    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    int savedErrno = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        savedErrno = errno;
-    }
-    if (ok && ::rename(temp.data(), target.c_str()) != 0) {
-        ok = false;
-        savedErrno = errno;
-    }
-    if (!ok) {
-        ::unlink(temp.data());
-        ReportSaveError("cannot write " + target + ": " + std::strerror(savedErrno));
-        return false;
-    }
-    // Makes the rename itself durable; a folder that cannot be synced loses nothing written.
-    if (const int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-        dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
     }
     dirty_ = false;
     if (!lastSaveError_.empty()) {
