@@ -5,6 +5,7 @@
 #include "ai/ChessAI.h"
 #include "analytics/OnClickAnalytics.h"
 #include "board/BoardManager.h"
+#include "board/GameRecord.h"
 #include "board/GameResume.h"
 #include "board/PieceMotion.h"
 #include "highlights/BoardHighlights.h"
@@ -537,6 +538,7 @@ engine::SceneDef BoardScene(BoardSceneOptions options) {
                     adsObject->AddComponent<ads::AdmobInterstitial>();
                 }
                 e.CreateObject("BoardSounds")->AddComponent<ui::BoardSounds>();
+                e.CreateObject("GameRecord")->AddComponent<board::GameRecord>();
                 // Last, so that it starts after the board and replays onto a board set up.
                 e.CreateObject("GameResume")->AddComponent<board::GameResume>();
             } };

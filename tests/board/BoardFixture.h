@@ -5,6 +5,7 @@
 #include "ai/ChessAI.h"
 #include "board/BoardCommands.h"
 #include "board/BoardManager.h"
+#include "board/GameRecord.h"
 #include "highlights/BoardHighlights.h"
 #include "platform/ads_sdk/AdNetwork.h"
 #include "platform/engine/Camera.h"
@@ -33,11 +34,18 @@ protected:
         std::filesystem::remove(storeFile);
         engine::KeyValueStore::SetDefaultPath(storeFile);
         ads_sdk::Network::Get().Reset(); // the network's defaults: fill on, a short latency
+        // Finished games are kept as files: each test keeps its own.
+        gamesFolder = storeFile;
+        gamesFolder += ".games";
+        std::filesystem::remove_all(gamesFolder);
+        board::GameRecord::SetFolder(gamesFolder);
     }
     void TearDown() override {
         host.reset();
         engine::KeyValueStore::SetDefaultPath({});
         std::filesystem::remove(storeFile);
+        board::GameRecord::SetFolder({});
+        std::filesystem::remove_all(gamesFolder);
     }
 
     // Loads the board scene (alone in the build order, so build index 0 is the board again) and
@@ -177,6 +185,7 @@ protected:
     }
 
     std::filesystem::path storeFile;
+    std::filesystem::path gamesFolder;
     std::unique_ptr<host::HeadlessHost> host;
     engine::log::Capture log;
     board::BoardManager* board = nullptr;

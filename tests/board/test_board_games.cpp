@@ -1,0 +1,252 @@
+// Keeping finished games as PGN: what each ending writes, the names of the files, a folder that
+// cannot be written, and a standard reader (pgn-extract) over the files the game writes.
+#include "BoardFixture.h"
+
+#include "board/GameRecord.h"
+#include "board/SavedGame.h"
+#include "platform/engine/LocalClock.h"
+#include "rules/Notation.h"
+#include "rules/Pgn.h"
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <regex>
+#include <sstream>
+
+using board::GameRecord;
+
+namespace {
+
+std::string ReadAll(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class RecordTest : public BoardTest {
+protected:
+    void SetUp() override {
+        BoardTest::SetUp();
+        saveFile = storeFile;
+        saveFile += ".game";
+        board::SavedGame::SetFile(saveFile);
+    }
+    void TearDown() override {
+        BoardTest::TearDown();
+        board::SavedGame::SetFile({});
+        std::filesystem::remove(saveFile);
+        engine::localclock::Use(std::nullopt);
+    }
+
+    // A move of either side, played the way the computer plays its moves.
+    void Play(const std::string& uci) {
+        const auto from = rules::ParseSquareName(uci.substr(0, 2));
+        const auto to = rules::ParseSquareName(uci.substr(2, 2));
+        ASSERT_TRUE(from && to) << uci;
+        PlayBlack(from->x, from->y, to->x, to->y);
+    }
+
+    // Every legal move of the side to move, in UCI notation.
+    std::vector<std::string> LegalMoves() {
+        std::vector<std::string> moves;
+        for (int x = 0; x < 8; ++x) {
+            for (int y = 0; y < 8; ++y) {
+                rules::Chessman* piece = At(x, y);
+                if (!piece || piece->isWhite != board->isWhiteTurn) continue;
+                for (auto [tx, ty] : piece->PossibleMoves()) {
+                    const bool promotes
+                        = piece->kind == rules::PieceKind::Pawn && (ty == 0 || ty == 7);
+                    moves.push_back(rules::UciMove(x, y, tx, ty, promotes));
+                }
+            }
+        }
+        return moves;
+    }
+
+    std::vector<std::filesystem::path> Files() {
+        std::vector<std::filesystem::path> files;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(gamesFolder, ec))
+            files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    std::filesystem::path saveFile;
+};
+
+struct EndingCase {
+    const char* name;
+    const char* fen; // "" for the starting position
+    const char* moves;
+    bool resign;
+    const char* result;
+    const char* comment;
+};
+
+void PrintTo(const EndingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RecordEnding : public RecordTest, public ::testing::WithParamInterface<EndingCase> { };
+
+TEST_P(RecordEnding, WritesOneFileThatReplaysToTheBoard) {
+    const EndingCase& c = GetParam();
+    StartScene();
+    if (*c.fen) SetUpFen(c.fen);
+    std::istringstream words(c.moves);
+    std::vector<std::string> moves;
+    for (std::string move; words >> move;) {
+        Play(move);
+        moves.push_back(move);
+    }
+    const std::string fen = board->Fen(); // resigning hands the turn to white
+    if (c.resign) board->Resign();
+
+    const std::vector<std::filesystem::path> files = Files();
+    ASSERT_EQ(files.size(), 1u);
+    ASSERT_NE(GameRecord::Instance, nullptr);
+    EXPECT_EQ(GameRecord::Instance->lastFile(), files[0]);
+    const std::string text = ReadAll(files[0]);
+    EXPECT_EQ(text, GameRecord::Instance->lastPgn());
+    EXPECT_NE(text.find(std::string("[Result \"") + c.result + "\"]\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string("{") + c.comment + "}"), std::string::npos) << text;
+    EXPECT_EQ(text.find("[FEN ") != std::string::npos, *c.fen != '\0') << text;
+
+    auto replay = rules::ReplayPgn(text);
+    ASSERT_TRUE(std::holds_alternative<rules::PgnReplay>(replay))
+        << std::get<rules::PgnError>(replay).reason << "\n"
+        << text;
+    EXPECT_EQ(std::get<rules::PgnReplay>(replay).fen, fen);
+    EXPECT_EQ(std::get<rules::PgnReplay>(replay).moves, moves);
+    EXPECT_EQ(std::get<rules::PgnReplay>(replay).result, c.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RecordEnding,
+    ::testing::Values(EndingCase { "WhiteMated", "", "f2f3 e7e5 g2g4 d8h4", false, "0-1",
+                          "No legal moves: white is checkmated" },
+        EndingCase { "BlackMated", "", "e2e4 e7e5 d1h5 b8c6 f1c4 g8f6 h5f7", false, "1-0",
+            "No legal moves: black is checkmated" },
+        // The side that cannot move loses, stalemated or not.
+        EndingCase { "BlackStalemated", "k7/8/8/2Q5/8/8/8/7K w - - 0 1", "c5c7", false, "1-0",
+            "No legal moves: black is stalemated and loses" },
+        EndingCase { "ResignedOnBlacksTurn", "", "e2e4 e7e5 g1f3", true, "0-1", "White resigns" },
+        EndingCase { "ResignedAtOnce", "", "", true, "0-1", "White resigns" }),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(RecordTest, GamesEndingInTheSameSecondGetFilesOfTheirOwn) {
+    engine::localclock::Use(std::chrono::sys_days(std::chrono::year(2026) / 12 / 24)
+        + std::chrono::hours(8) + std::chrono::minutes(15) + std::chrono::seconds(30));
+    StartScene();
+    Play("e2e4");
+    board->Resign();
+    SetUpFen(board::BoardManager::START_FEN);
+    board->Resign();
+
+    const std::vector<std::filesystem::path> files = Files();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0].filename(), "2026-12-24-081530-2.pgn");
+    EXPECT_EQ(files[1].filename(), "2026-12-24-081530.pgn");
+    EXPECT_NE(ReadAll(files[1]).find("[Date \"2026.12.24\"]"), std::string::npos);
+    EXPECT_NE(ReadAll(files[1]).find("1. e4 {White resigns} 0-1"), std::string::npos);
+    EXPECT_NE(ReadAll(files[0]).find("\n{White resigns} 0-1"), std::string::npos);
+}
+
+TEST_F(RecordTest, AFolderThatCannotBeWrittenIsLoggedAndSavedLater) {
+    std::ofstream(gamesFolder) << "a file where the folder should be";
+    StartScene();
+    board->Resign();
+    ASSERT_NE(GameRecord::Instance, nullptr);
+    EXPECT_TRUE(GameRecord::Instance->lastFile().empty());
+    EXPECT_FALSE(GameRecord::Instance->lastPgn().empty());
+    bool logged = false;
+    for (const auto& r : log.records())
+        logged = logged
+            || (r.level == engine::log::Level::Error
+                && r.text.rfind("game record: cannot create", 0) == 0);
+    EXPECT_TRUE(logged);
+
+    std::filesystem::remove(gamesFolder);
+    const std::filesystem::path file = GameRecord::Instance->SaveLast();
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(file.parent_path(), gamesFolder);
+    EXPECT_EQ(ReadAll(file), GameRecord::Instance->lastPgn());
+    EXPECT_EQ(GameRecord::Instance->SaveLast(), file) << "a file that is there is not rewritten";
+}
+
+// Debian's pgn-extract reads every file the game writes without a complaint and reaches the
+// board's final position. Random games (castling, en passant and promotions come up) end where
+// they end or by resigning; the stalemate is the one ending where chess and this game part: a
+// stalemated side loses here, and pgn-extract says the result is not a draw, and nothing else.
+TEST_F(RecordTest, PgnExtractReadsEveryGameToTheSamePosition) {
+    struct Written {
+        std::filesystem::path file;
+        std::string fen;
+        bool stalemate;
+    };
+    std::vector<Written> games;
+    const auto keep = [&](const std::string& fen, bool stalemate) {
+        ASSERT_NE(GameRecord::Instance, nullptr);
+        ASSERT_FALSE(GameRecord::Instance->lastFile().empty());
+        games.push_back({ GameRecord::Instance->lastFile(), fen, stalemate });
+    };
+
+    StartScene();
+    for (const char* moves : { "f2f3 e7e5 g2g4 d8h4", "e2e4 e7e5 d1h5 b8c6 f1c4 g8f6 h5f7" }) {
+        SetUpFen(board::BoardManager::START_FEN);
+        std::istringstream words(moves);
+        for (std::string move; words >> move;) Play(move);
+        keep(board->Fen(), false);
+    }
+    SetUpFen(board::BoardManager::START_FEN);
+    SetUpFen("k7/8/8/2Q5/8/8/8/7K w - - 0 1");
+    Play("c5c7");
+    keep(board->Fen(), true);
+
+    for (uint32_t seed = 1; seed <= 16; ++seed) {
+        SetUpFen(board::BoardManager::START_FEN);
+        std::mt19937 random(seed);
+        const int plies = 10 + static_cast<int>(random() % 240);
+        bool ended = false;
+        for (int ply = 0; ply < plies && !ended; ++ply) {
+            const std::vector<std::string> moves = LegalMoves();
+            ASSERT_FALSE(moves.empty());
+            Play(moves[random() % moves.size()]);
+            ended = LegalMoves().empty();
+        }
+        const bool stalemate
+            = ended && !(board->isWhiteTurn ? board->WhiteKing : board->BlackKing)->InDanger();
+        const std::string fen = board->Fen(); // resigning hands the turn to white
+        if (!ended) board->Resign();
+        keep(fen, stalemate);
+    }
+
+    const std::filesystem::path out = gamesFolder.string() + ".out";
+    const std::filesystem::path logFile = gamesFolder.string() + ".log";
+    for (const Written& game : games) {
+        const std::string command = std::string(PGN_EXTRACT) + " -s -F -o '" + out.string()
+            + "' -l '" + logFile.string() + "' '" + game.file.string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        const std::string written = ReadAll(game.file);
+        const std::string log = ReadAll(logFile);
+        if (game.stalemate) {
+            EXPECT_TRUE(std::regex_match(log,
+                std::regex("Warning: Result of (1-0|0-1) is inconsistent with stalemate in\n"
+                           "Player - chess3d [^\n]*\nFile [^\n]*: Line number: [0-9]+\n")))
+                << log << written;
+        } else {
+            EXPECT_EQ(log, "") << written;
+        }
+        const std::string read = ReadAll(out);
+        std::smatch fen;
+        ASSERT_TRUE(std::regex_search(read, fen, std::regex("\\{ \"([^\"]+)\" \\}")))
+            << read << written;
+        EXPECT_EQ(fen[1], game.fen) << written;
+    }
+    std::filesystem::remove(out);
+    std::filesystem::remove(logFile);
+}
+
+} // namespace
