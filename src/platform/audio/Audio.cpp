@@ -6,6 +6,8 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <array>
+#include <cstdlib>
+#include <filesystem>
 
 namespace audio {
 
@@ -23,12 +25,30 @@ struct State {
     std::array<ALuint, VOICES> sources {};
     int next = 0;
     bool muted = false;
-    int started = 0;
+    std::array<int, SOUND_COUNT> started {};
 };
 
 State& GetState() {
     static State state;
     return state;
+}
+
+// Whether the machine has something to play on. Asking OpenAL Soft to open a device where there
+// is none makes the sound libraries below it print a screenful of errors before it settles on
+// its silent output, so a desktop without sound hardware (a build machine) is told apart first:
+// no ALSA devices and no PulseAudio or PipeWire server to talk to. The browser always has Web
+// Audio.
+bool MachineHasSound() {
+#ifdef __EMSCRIPTEN__
+    return true;
+#else
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/snd", ec)) return true;
+    if (const char* server = std::getenv("PULSE_SERVER"); server && *server) return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return runtime && *runtime
+        && std::filesystem::exists(std::filesystem::path(runtime) / "pulse" / "native", ec);
+#endif
 }
 
 } // namespace
@@ -38,7 +58,8 @@ void Audio::Open() {
     if (s.device) return;
     const auto name = engine::Settings::Global().Get("sound_device");
     const bool named = name && !name->empty();
-    s.device = alcOpenDevice(named ? name->c_str() : nullptr);
+    // A device named in the settings is always tried.
+    if (named || MachineHasSound()) s.device = alcOpenDevice(named ? name->c_str() : nullptr);
     if (s.device) s.context = alcCreateContext(s.device, nullptr);
     if (!s.context || !alcMakeContextCurrent(s.context)) {
         engine::log::Info(Channel::Engine,
@@ -50,6 +71,14 @@ void Audio::Open() {
         s.device = nullptr;
         return;
     }
+    // OpenAL Soft falls back to a silent output of its own when no real device opens.
+    const ALCchar* opened = alcGetString(s.device, ALC_DEVICE_SPECIFIER);
+    const std::string device = opened ? opened : "";
+    if (device == "No Output") {
+        engine::log::Info(Channel::Engine, "sound: no audio device; the game plays silently");
+    } else {
+        engine::log::Info(Channel::Engine, "sound: playing on '" + device + "'");
+    }
     alGenBuffers(SOUND_COUNT, s.buffers.data());
     for (int i = 0; i < SOUND_COUNT; ++i) {
         const std::vector<int16_t> samples = Synthesize(static_cast<Sound>(i));
@@ -57,7 +86,7 @@ void Audio::Open() {
             static_cast<ALsizei>(samples.size() * sizeof(int16_t)), SAMPLE_RATE);
     }
     alGenSources(VOICES, s.sources.data());
-    s.started = 0;
+    s.started = {};
     if (alGetError() != AL_NO_ERROR) {
         engine::log::Error(Channel::Engine, "sound: the audio device refused the sounds; silent");
         Close();
@@ -98,7 +127,7 @@ void Audio::Play(Sound sound) {
     alSourceStop(source);
     alSourcei(source, AL_BUFFER, static_cast<ALint>(s.buffers[static_cast<size_t>(sound)]));
     alSourcePlay(source);
-    if (alGetError() == AL_NO_ERROR) ++s.started;
+    if (alGetError() == AL_NO_ERROR) ++s.started[static_cast<size_t>(sound)];
 }
 
 void Audio::SetMuted(bool muted) {
@@ -109,8 +138,14 @@ bool Audio::Muted() {
     return GetState().muted;
 }
 
+int Audio::StartedCount(Sound sound) {
+    return GetState().started[static_cast<size_t>(sound)];
+}
+
 int Audio::StartedCount() {
-    return GetState().started;
+    int total = 0;
+    for (int count : GetState().started) total += count;
+    return total;
 }
 
 } // namespace audio

@@ -25,7 +25,9 @@ public:
     static void SetMuted(bool muted);
     static bool Muted();
 
-    // How many sounds have been started on the device since it was opened (tests).
+    // How many sounds (of one kind, or in all) have been started on the device since it was
+    // opened (tests).
+    static int StartedCount(Sound sound);
     static int StartedCount();
 };
 
