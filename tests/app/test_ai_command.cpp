@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/CliCommands.h"
+#include "platform/engine/KeyValueStore.h"
 #include "platform/engine/Log.h"
 
 namespace {
@@ -18,6 +19,8 @@ struct CliRun {
 
 CliRun Ai(std::vector<std::string> args) {
     engine::log::Configure("info,rules=off");
+    // As chess3d-cli runs its chess commands: nothing is stored, no finished game is kept.
+    engine::KeyValueStore::SetDefaultMemoryOnly();
     std::ostringstream out;
     std::ostringstream err;
     const std::optional<int> code = app::RunChessCommand("ai", args, out, err);
