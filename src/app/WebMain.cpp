@@ -22,6 +22,7 @@
 #include "platform/host/GlfwHost.h"
 #include "platform/host/TouchGestures.h"
 #include "scenes/Scenes.h"
+#include "ui/PgnOffer.h"
 #include "ui/PlayerSettings.h"
 
 #include <GLFW/glfw3.h>
@@ -305,6 +306,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE void chess3d_context_lost() {
     if (Page& page = ThePage(); page.host) Stop(page, "web: stopped, the WebGL context is lost");
 }
 
+// Hands a text file to the player as a download: a link to the text, clicked at once.
+EM_JS(void, OfferDownload, (const char* name, const char* text), {
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob([UTF8ToString(text)], {
+        type:
+            "application/x-chess-pgn"
+    }));
+    link.download = UTF8ToString(name);
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() = > URL.revokeObjectURL(link.href), 10000);
+});
+
 int main(int argc, char** argv) {
     RouteLogToConsole();
     auto& settings = engine::Settings::Global();
@@ -336,6 +351,11 @@ int main(int argc, char** argv) {
     page.host = std::move(std::get<std::unique_ptr<host::GlfwHost>>(opened));
     page.touches = std::make_unique<host::TouchGestures>(page.host->engine().input());
     page.window = glfwGetCurrentContext();
+    // The game-over card offers the finished game as a download.
+    ui::PgnOffer::download = [](const std::string& name, const std::string& text) {
+        OfferDownload(name.c_str(), text.c_str());
+    };
+    ui::PlayerSettings::Apply();
     page.host->engine().SetBuildOrder(scenes::GameBuildOrder());
     // Analytics: diagnostics at the end of every frame; the queue is written when the page is
     // hidden (chess3d_hidden).
@@ -343,7 +363,6 @@ int main(int argc, char** argv) {
     page.host->engine().LoadScene(0);
     // Web Audio starts with the player's first tap (emscripten resumes it then).
     audio::Audio::Open();
-    ui::PlayerSettings::Apply();
     emscripten_set_main_loop_arg(Frame, &page, 0, false);
     return 0;
 }

@@ -283,10 +283,10 @@ int main(int argc, char** argv) {
             if (iconified) analytics_sdk::DeviceSdk::Instance().Flush();
         });
     }
+    ui::PlayerSettings::Apply();
     engine.LoadScene(options.scene);
     // Sound for the player; a timing run and a screenshot have no listener.
     if (!options.benchFrames && !options.screenshot) audio::Audio::Open();
-    ui::PlayerSettings::Apply();
 
     int code = 0;
     if (options.scenario) {

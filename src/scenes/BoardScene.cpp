@@ -26,6 +26,7 @@
 #include "ui/GameOverCard.h"
 #include "ui/MoveList.h"
 #include "ui/PauseMenu.h"
+#include "ui/PgnOffer.h"
 #include "ui/StatusLine.h"
 #include "ui/UpdateWinner.h"
 
@@ -195,31 +196,6 @@ void AddHighlights(engine::Engine& e) {
         = TileTemplate("CheckTile", TileLook::Frame, { 1.0f, 0.33f, 0.08f, 0.95f }, 3);
 }
 
-// A hidden panel that dims the whole screen (and takes every press) under a centred card with a
-// title; the caller adds the card's lines and buttons as children of the returned panel.
-GameObject* AddOverlayCard(engine::Engine& e, const std::string& name, const char* titleText,
-    glm::vec2 cardSize, float titleOffsetY) {
-    GameObject* panel = e.CreateObject(name + "Panel");
-    panel->SetActive(false);
-
-    auto* dim = panel->AddComponent<engine::UIPanel>();
-    dim->fullScreen = true;
-    dim->color = { 0.0f, 0.0f, 0.0f, 0.45f };
-    dim->cornerRadius = 0.0f;
-
-    auto* card = e.CreateObject(name + "Card", panel)->AddComponent<engine::UIPanel>();
-    card->size = cardSize;
-    card->color = { 0.07f, 0.08f, 0.11f, 0.88f };
-    card->cornerRadius = 22.0f;
-
-    auto* title = e.CreateObject(name + "Title", panel)->AddComponent<engine::UIText>();
-    title->text = titleText;
-    title->fontSize = 50.0f;
-    title->size = { cardSize.x - 40.0f, 70.0f };
-    title->offset = { 0.0f, titleOffsetY };
-    return panel;
-}
-
 // The marker of the last move and the outline of the hovered square, each in a look of its own
 // under the highlight tiles.
 void AddLastMoveMarker(engine::Engine& e) {
@@ -308,6 +284,21 @@ void AddGameOverPanel(engine::Engine& e) {
         if (handler) handler->Quit();
     });
     layout->quit = quit;
+
+    // The finished game as PGN: saved (and its place shown) or downloaded in the browser.
+    auto* offer = cardObject->AddComponent<ui::PgnOffer>();
+    auto* note = e.CreateObject("PgnNote", cardObject)->AddComponent<engine::UIText>();
+    note->fontSize = 20.0f;
+    note->color = { 0.85f, 0.87f, 0.9f, 1.0f };
+    offer->note = note;
+    layout->pgnNote = note;
+    engine::Weak<ui::PgnOffer> offerHandler(offer);
+    auto* pgn
+        = AddCardButton(e, cardObject, "PgnButton", ui::PgnOffer::ButtonLabel(), 0.0f, GO_BUTTON);
+    pgn->AddListener([offerHandler] {
+        if (offerHandler) offerHandler->Offer();
+    });
+    layout->pgn = pgn;
 
     engine::Weak<ui::GameOverCard> card_(layout);
     auto* fold = AddCardButton(e, cardObject, "FoldButton", "\u25BE", 0.0f, GO_BUTTON);

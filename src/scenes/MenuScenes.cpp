@@ -8,6 +8,7 @@
 #include "scenes/SceneParts.h"
 #include "ui/CameraRotate.h"
 #include "ui/MainMenu.h"
+#include "ui/SettingsMenu.h"
 #include "ui/Welcome.h"
 
 #include <algorithm>
@@ -84,6 +85,28 @@ GameObject* AddCard(engine::Engine& e, const char* title, const char* subtitle, 
     return card;
 }
 
+// The settings card over the main menu: a switch for each of the player's choices and a way back.
+ui::SettingsMenu* AddSettingsPanel(engine::Engine& e) {
+    auto* menu = e.CreateObject("SettingsMenu")->AddComponent<ui::SettingsMenu>();
+    GameObject* panel = AddOverlayCard(e, "Settings", "Settings", { 520.0f, 508.0f }, -184.0f);
+    menu->settingsUI = panel;
+    engine::Weak<ui::SettingsMenu> handler(menu);
+    const auto add
+        = [&](const char* name, float y, ButtonColors colors, void (ui::SettingsMenu::*act)()) {
+              auto* button = AddCardButton(e, panel, name, "", y, colors);
+              button->AddListener([handler, act] {
+                  if (handler) (handler.get()->*act)();
+              });
+              return button;
+          };
+    menu->soundButton = add("SoundButton", -84.0f, GO_BUTTON, &ui::SettingsMenu::ToggleSound);
+    menu->motionButton = add("MotionButton", 0.0f, GO_BUTTON, &ui::SettingsMenu::ToggleMotion);
+    menu->coordinatesButton
+        = add("CoordinatesButton", 84.0f, GO_BUTTON, &ui::SettingsMenu::ToggleCoordinates);
+    add("SettingsDoneButton", 184.0f, LEAVE_BUTTON, &ui::SettingsMenu::Close)->label = "Done";
+    return menu;
+}
+
 } // namespace
 
 engine::SceneDef WelcomeScene() {
@@ -115,7 +138,7 @@ engine::SceneDef MainMenuScene() {
 
             // Continue leads while there is an unfinished game; the card grows to hold it.
             const bool canContinue = MainMenu::CanContinue();
-            const int buttons = canContinue ? 4 : 3;
+            const int buttons = canContinue ? 5 : 4;
             const float height = 274.0f + 88.0f * static_cast<float>(buttons - 1);
             GameObject* card = AddCard(e, "Main Menu", "Tap a piece, then its new square", height);
             auto* menu = card->AddComponent<MainMenu>();
@@ -139,6 +162,12 @@ engine::SceneDef MainMenuScene() {
             AddCardButton(e, card, "RewardButton", "Watch an ad", y, GO_BUTTON)
                 ->AddListener([rewarded] {
                     if (rewarded) rewarded->ShowRewardedAd();
+                });
+            y += 88.0f;
+            engine::Weak<ui::SettingsMenu> settings(AddSettingsPanel(e));
+            AddCardButton(e, card, "SettingsButton", "Settings", y, GO_BUTTON)
+                ->AddListener([settings] {
+                    if (settings) settings->Open();
                 });
             y += 88.0f;
             AddCardButton(e, card, "QuitButton", "Quit", y, LEAVE_BUTTON)->AddListener([handler] {

@@ -6,6 +6,8 @@
 #include "platform/engine/Mesh.h"
 #include "scenes/BoardModels.h"
 #include "scenes/PieceModels.h"
+#include "ui/PlayerSettings.h"
+#include "ui/ShowWhileOn.h"
 
 #include <glm/gtc/constants.hpp>
 #include <glm/gtx/quaternion.hpp>
@@ -21,10 +23,11 @@ namespace {
 
 using engine::Material;
 
-void AddModel(engine::Engine& e, const char* name, std::shared_ptr<const engine::Mesh> mesh,
-    Material material, int drawOrder = 0) {
-    e.CreateObject(name)->AddComponent<engine::MeshRenderer>(std::move(mesh), material)->drawOrder
-        = drawOrder;
+engine::GameObject* AddModel(engine::Engine& e, const char* name,
+    std::shared_ptr<const engine::Mesh> mesh, Material material, int drawOrder = 0) {
+    engine::GameObject* object = e.CreateObject(name);
+    object->AddComponent<engine::MeshRenderer>(std::move(mesh), material)->drawOrder = drawOrder;
+    return object;
 }
 
 } // namespace
@@ -56,7 +59,11 @@ void AddBoardModels(engine::Engine& e) {
         e, "DarkSquares", board.darkSquares, Surface({ 0.55f, 0.37f, 0.23f, 1.0f }, 0.15f, 24.0f));
     Material ink = Surface({ 0.93f, 0.8f, 0.52f, 1.0f }, 0.4f, 40.0f);
     ink.castShadow = false;
-    AddModel(e, "Labels", board.labels, ink, 1);
+    engine::GameObject* labels = AddModel(e, "Labels", board.labels, ink, 1);
+    // The player may turn the coordinates off on the settings card.
+    auto* coordinates = e.CreateObject("CoordinatesSwitch")->AddComponent<ui::ShowWhileOn>();
+    coordinates->target = labels;
+    coordinates->setting = ui::PlayerSettings::COORDINATES_KEY;
 }
 
 glm::quat PieceFacing(PieceKind kind, bool white) {
@@ -66,6 +73,29 @@ glm::quat PieceFacing(PieceKind kind, bool white) {
         return glm::angleAxis(glm::radians(white ? 15.0f : 195.0f), glm::vec3(0, 1, 0));
     if (!white) return glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0));
     return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+}
+
+engine::GameObject* AddOverlayCard(engine::Engine& e, const std::string& name,
+    const char* titleText, glm::vec2 cardSize, float titleOffsetY) {
+    engine::GameObject* panel = e.CreateObject(name + "Panel");
+    panel->SetActive(false);
+
+    auto* dim = panel->AddComponent<engine::UIPanel>();
+    dim->fullScreen = true;
+    dim->color = { 0.0f, 0.0f, 0.0f, 0.45f };
+    dim->cornerRadius = 0.0f;
+
+    auto* card = e.CreateObject(name + "Card", panel)->AddComponent<engine::UIPanel>();
+    card->size = cardSize;
+    card->color = { 0.07f, 0.08f, 0.11f, 0.88f };
+    card->cornerRadius = 22.0f;
+
+    auto* title = e.CreateObject(name + "Title", panel)->AddComponent<engine::UIText>();
+    title->text = titleText;
+    title->fontSize = 50.0f;
+    title->size = { cardSize.x - 40.0f, 70.0f };
+    title->offset = { 0.0f, titleOffsetY };
+    return panel;
 }
 
 engine::UIButton* AddCardButton(engine::Engine& e, engine::GameObject* card, const char* name,

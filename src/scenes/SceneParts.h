@@ -40,6 +40,11 @@ constexpr ButtonColors LEAVE_BUTTON { { 0.42f, 0.2f, 0.2f, 1.0f }, { 0.56f, 0.26
 engine::UIButton* AddCardButton(engine::Engine& e, engine::GameObject* card, const char* name,
     const char* label, float offsetY, ButtonColors colors);
 
+// A hidden panel that dims the whole screen (and takes every press) under a centred card with a
+// title; the caller adds the card's lines and buttons as children of the returned panel.
+engine::GameObject* AddOverlayCard(engine::Engine& e, const std::string& name,
+    const char* titleText, glm::vec2 cardSize, float titleOffsetY);
+
 // The analytics manager. The first scene has one so that it is there before the first click;
 // the board scene carries one too, which removes itself when the first is alive.
 void AddAnalyticsManager(engine::Engine& e);

@@ -14,6 +14,11 @@ namespace {
 constexpr float TAB_WIDTH = 230.0f; // reference units
 constexpr float TAB_HEIGHT = 70.0f;
 
+// The card's inner width: the panel's, less the insets on both sides.
+float InnerWidth(const engine::Rect& area, float inset) {
+    return area.size().x - 2.0f * inset;
+}
+
 void Show(engine::Component* part, bool shown) {
     if (part) part->gameObject()->SetActive(shown);
 }
@@ -42,7 +47,11 @@ void GameOverCard::Layout(glm::vec2 screen) {
     // The card fills the panel's width and as much of its height as its parts need.
     const float line = 48.0f * s;
     const float button = 70.0f * s; // 48 dp on a phone
+    const float width = InnerWidth(area, inset);
+    const bool wide = width >= 560.0f * s;
+    // Wide, the PGN button and its note share the second row; narrow, they take rows of their own.
     float height = inset + line * 2.6f + gap + button * 2.0f + gap + inset;
+    if (!wide) height += gap + button + line * 0.6f;
     height = std::min(height, area.size().y);
     engine::Rect cardRect = { area.min, { area.max.x, area.min.y + height } };
     if (layout.portrait) cardRect = { { area.min.x, area.max.y - height }, area.max };
@@ -63,17 +72,25 @@ void GameOverCard::Layout(glm::vec2 screen) {
     y += line * 0.7f + gap;
 
     // Two buttons side by side when the card is wide enough, else one above the other.
-    const float width = right - left;
-    if (width >= 560.0f * s) {
+    if (wide) {
         const float half = (width - gap) * 0.5f;
         if (auto* b = mainMenu.get())
             PlaceAt(*b, { { left, y }, { left + half, y + button } }, screen);
         if (auto* b = quit.get())
             PlaceAt(*b, { { right - half, y }, { right, y + button } }, screen);
+        y += button + gap;
+        if (auto* b = pgn.get()) PlaceAt(*b, { { left, y }, { left + half, y + button } }, screen);
+        if (auto* t = pgnNote.get())
+            PlaceAt(*t, { { right - half, y }, { right, y + button } }, screen);
     } else {
         if (auto* b = mainMenu.get()) PlaceAt(*b, { { left, y }, { right, y + button } }, screen);
         y += button + gap;
         if (auto* b = quit.get()) PlaceAt(*b, { { left, y }, { right, y + button } }, screen);
+        y += button + gap;
+        if (auto* b = pgn.get()) PlaceAt(*b, { { left, y }, { right, y + button } }, screen);
+        y += button;
+        if (auto* t = pgnNote.get())
+            PlaceAt(*t, { { left, y }, { right, y + line * 0.6f } }, screen);
     }
 
     // The folded tab keeps to the panel's outer corner: top right beside the board, bottom

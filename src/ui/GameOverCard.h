@@ -29,6 +29,8 @@ public:
     engine::Weak<engine::UIText> ending;
     engine::Weak<engine::UIButton> mainMenu;
     engine::Weak<engine::UIButton> quit;
+    engine::Weak<engine::UIButton> pgn;
+    engine::Weak<engine::UIText> pgnNote;
     engine::Weak<engine::UIButton> fold;
     engine::Weak<engine::UIButton> tab;
 

@@ -2,6 +2,7 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/engine/KeyValueStore.h"
+#include "platform/engine/Settings.h"
 
 namespace ui {
 
@@ -13,6 +14,7 @@ bool On(const char* key) {
 
 void Set(const char* key, bool on) {
     engine::KeyValueStore::Default().SetInt(key, on ? 1 : 0);
+    PlayerSettings::Apply();
 }
 
 } // namespace
@@ -29,7 +31,6 @@ bool PlayerSettings::CoordinatesOn() {
 
 void PlayerSettings::SetSoundOn(bool on) {
     Set(SOUND_KEY, on);
-    Apply();
 }
 void PlayerSettings::SetMotionOn(bool on) {
     Set(MOTION_KEY, on);
@@ -39,7 +40,10 @@ void PlayerSettings::SetCoordinatesOn(bool on) {
 }
 
 void PlayerSettings::Apply() {
-    audio::Audio::SetMuted(!SoundOn());
+    engine::Settings& settings = engine::Settings::Global();
+    for (const char* key : { SOUND_KEY, MOTION_KEY, COORDINATES_KEY })
+        settings.SetDefault(key, On(key) ? "on" : "off");
+    audio::Audio::SetMuted(!settings.IsOn(SOUND_KEY, true));
 }
 
 } // namespace ui

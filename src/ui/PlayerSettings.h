@@ -1,7 +1,11 @@
 #pragma once
 // The player's choices on the settings card, kept in the key-value store as integers (1 on,
-// 0 off; on while a key is absent): "sound" (the game's sounds), "motion" (pieces glide to their
+// 0 off; on while a key is absent): "sound" (the game's sounds), "motion" (pieces slide to their
 // squares rather than jump) and "coordinates" (the letters and numbers on the board's frame).
+//
+// The game reads them through the settings source under the same names: Apply() gives each
+// stored choice to it as the key's default, so a settings file, the environment or the command
+// line (--set motion=off) still win over what the player chose.
 namespace ui {
 
 struct PlayerSettings {
@@ -9,15 +13,17 @@ struct PlayerSettings {
     static constexpr const char* MOTION_KEY = "motion";
     static constexpr const char* COORDINATES_KEY = "coordinates";
 
+    // The stored choices.
     static bool SoundOn();
     static bool MotionOn();
     static bool CoordinatesOn();
-    // Store the choice; the sound's takes effect at once.
+    // Store a choice and put it into effect.
     static void SetSoundOn(bool on);
     static void SetMotionOn(bool on);
     static void SetCoordinatesOn(bool on);
 
-    // Puts the stored sound choice into effect (the programs call it once the store is open).
+    // Puts the stored choices into effect: the settings' defaults, and the sound muted or not
+    // as the "sound" setting says (the programs call it once the store is open).
     static void Apply();
 };
 
