@@ -86,8 +86,8 @@ GameObject* AddCard(engine::Engine& e, const char* title, const char* subtitle, 
 }
 
 // The settings card over the main menu: a switch for each of the player's choices and a way back.
-ui::SettingsMenu* AddSettingsPanel(engine::Engine& e) {
-    auto* menu = e.CreateObject("SettingsMenu")->AddComponent<ui::SettingsMenu>();
+// Built after everything else on the menu, so that it is drawn over it and takes the presses.
+void AddSettingsPanel(engine::Engine& e, ui::SettingsMenu* menu) {
     GameObject* panel = AddOverlayCard(e, "Settings", "Settings", { 520.0f, 508.0f }, -184.0f);
     menu->settingsUI = panel;
     engine::Weak<ui::SettingsMenu> handler(menu);
@@ -104,7 +104,6 @@ ui::SettingsMenu* AddSettingsPanel(engine::Engine& e) {
     menu->coordinatesButton
         = add("CoordinatesButton", 84.0f, GO_BUTTON, &ui::SettingsMenu::ToggleCoordinates);
     add("SettingsDoneButton", 184.0f, LEAVE_BUTTON, &ui::SettingsMenu::Close)->label = "Done";
-    return menu;
 }
 
 } // namespace
@@ -164,7 +163,8 @@ engine::SceneDef MainMenuScene() {
                     if (rewarded) rewarded->ShowRewardedAd();
                 });
             y += 88.0f;
-            engine::Weak<ui::SettingsMenu> settings(AddSettingsPanel(e));
+            auto* settingsMenu = e.CreateObject("SettingsMenu")->AddComponent<ui::SettingsMenu>();
+            engine::Weak<ui::SettingsMenu> settings(settingsMenu);
             AddCardButton(e, card, "SettingsButton", "Settings", y, GO_BUTTON)
                 ->AddListener([settings] {
                     if (settings) settings->Open();
@@ -173,6 +173,7 @@ engine::SceneDef MainMenuScene() {
             AddCardButton(e, card, "QuitButton", "Quit", y, LEAVE_BUTTON)->AddListener([handler] {
                 if (handler) handler->QuitGame();
             });
+            AddSettingsPanel(e, settingsMenu);
         } };
 }
 

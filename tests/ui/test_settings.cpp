@@ -1,4 +1,4 @@
-// The settings card of the main menu, driven by clicks on its buttons: each switch says what it
+// The settings card of the main menu, driven by taps on its buttons: each switch says what it
 // is set to and switches it, the choices reach the store file and what reads them (the sound,
 // the coordinates on the board's frame, the pieces' motion), and the command line still wins.
 #include "board/BoardManager.h"
@@ -53,10 +53,15 @@ protected:
         engine::GameObject* object = host->engine().Find(name);
         return object ? object->GetComponent<engine::UIButton>() : nullptr;
     }
+    // A press and release where the button shows, as a player's tap: it reaches the button only
+    // when nothing drawn over it takes the press.
     void Click(const char* name) {
         engine::UIButton* button = Button(name);
         ASSERT_TRUE(button && button->visible()) << name << " is not shown";
-        button->Click();
+        const glm::vec2 at = button->ScreenRect(host->engine().screenSize()).center();
+        host->engine().input().QueuePress(at);
+        host->Step();
+        host->engine().input().QueueRelease(at);
         host->Step();
     }
     std::string Label(const char* name) { return Button(name) ? Button(name)->label : "(none)"; }
