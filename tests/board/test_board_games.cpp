@@ -1,5 +1,6 @@
 // Keeping finished games as PGN: what each ending writes, the names of the files, a folder that
-// cannot be written, and a standard reader (pgn-extract) over the files the game writes.
+// cannot be written, a standard reader (pgn-extract) over the files the game writes, and the
+// game-over card's PGN button.
 #include "BoardFixture.h"
 
 #include "board/GameRecord.h"
@@ -7,6 +8,7 @@
 #include "platform/engine/LocalClock.h"
 #include "rules/Notation.h"
 #include "rules/Pgn.h"
+#include "ui/PgnOffer.h"
 
 #include <cstdio>
 #include <fstream>
@@ -247,6 +249,37 @@ TEST_F(RecordTest, PgnExtractReadsEveryGameToTheSamePosition) {
     }
     std::filesystem::remove(out);
     std::filesystem::remove(logFile);
+}
+
+// The game-over card's PGN button: on the desktop it puts back a file that has gone and names it
+// on the card; where the page takes downloads it hands over the game's name and text.
+TEST_F(RecordTest, ThePgnButtonSavesOrHandsOverTheGame) {
+    StartScene();
+    for (const char* move : { "f2f3", "e7e5", "g2g4", "d8h4" }) Play(move);
+    ASSERT_NE(GameRecord::Instance, nullptr);
+    const std::filesystem::path file = GameRecord::Instance->lastFile();
+    ASSERT_FALSE(file.empty());
+    std::filesystem::remove(file);
+    Frame();
+
+    auto* button = engine().Find("PgnButton")->GetComponent<engine::UIButton>();
+    auto* note = engine().Find("PgnNote")->GetComponent<engine::UIText>();
+    ASSERT_TRUE(button->visible());
+    EXPECT_EQ(button->label, "Save PGN");
+    button->Click();
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(ReadAll(file), GameRecord::Instance->lastPgn());
+    EXPECT_EQ(note->text, gamesFolder.filename().string() + "/" + file.filename().string());
+
+    std::vector<std::pair<std::string, std::string>> offered;
+    ui::PgnOffer::download = [&](const std::string& name, const std::string& text) {
+        offered.emplace_back(name, text);
+    };
+    button->Click();
+    ui::PgnOffer::download = nullptr;
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0].first, file.filename().string());
+    EXPECT_EQ(offered[0].second, GameRecord::Instance->lastPgn());
 }
 
 } // namespace
