@@ -288,7 +288,7 @@ void AddGameOverPanel(engine::Engine& e) {
     // The finished game as PGN: saved (and its place shown) or downloaded in the browser.
     auto* offer = cardObject->AddComponent<ui::PgnOffer>();
     auto* note = e.CreateObject("PgnNote", cardObject)->AddComponent<engine::UIText>();
-    note->fontSize = 18.0f;
+    note->fontSize = 24.0f;
     note->align = engine::TextAlign::Left;
     note->color = { 0.85f, 0.87f, 0.9f, 1.0f };
     offer->note = note;

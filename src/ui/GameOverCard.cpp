@@ -48,10 +48,9 @@ void GameOverCard::Layout(glm::vec2 screen) {
     const float line = 48.0f * s;
     const float button = 70.0f * s; // 48 dp on a phone
     const float width = InnerWidth(area, inset);
-    const bool wide = width >= 560.0f * s;
-    // Wide, the PGN button and its note share the second row; narrow, they take rows of their own.
+    const bool sideBySide = layout.portrait || width >= 560.0f * s;
     float height = inset + line * 2.6f + gap + button * 2.0f + gap + inset;
-    if (!wide) height += gap + button + line * 0.6f;
+    if (!sideBySide) height += gap + button + line * 0.6f;
     height = std::min(height, area.size().y);
     engine::Rect cardRect = { area.min, { area.max.x, area.min.y + height } };
     if (layout.portrait) cardRect = { { area.min.x, area.max.y - height }, area.max };
@@ -71,8 +70,9 @@ void GameOverCard::Layout(glm::vec2 screen) {
     if (auto* t = ending.get()) PlaceAt(*t, { { left, y }, { right, y + line * 0.7f } }, screen);
     y += line * 0.7f + gap;
 
-    // Two buttons side by side when the card is wide enough, else one above the other.
-    if (wide) {
+    // Two buttons side by side when the card is wide enough or below the board, else one above
+    // the other; the PGN button and its note share the next row or take one each.
+    if (sideBySide) {
         const float half = (width - gap) * 0.5f;
         if (auto* b = mainMenu.get())
             PlaceAt(*b, { { left, y }, { left + half, y + button } }, screen);
@@ -81,7 +81,7 @@ void GameOverCard::Layout(glm::vec2 screen) {
         y += button + gap;
         if (auto* b = pgn.get()) PlaceAt(*b, { { left, y }, { left + half, y + button } }, screen);
         if (auto* t = pgnNote.get())
-            PlaceAt(*t, { { right - half, y }, { right, y + button } }, screen);
+            PlaceAt(*t, { { right - half + gap, y }, { right, y + button } }, screen);
     } else {
         if (auto* b = mainMenu.get()) PlaceAt(*b, { { left, y }, { right, y + button } }, screen);
         y += button + gap;

@@ -24,14 +24,14 @@ const char* PgnOffer::ButtonLabel() {
 void PgnOffer::Offer() {
     board::GameRecord* record = board::GameRecord::Instance;
     if (!record || record->lastPgn().empty()) {
-        Tell(note.get(), "No game to save");
+        Tell(note.get(), "No game");
         return;
     }
     const std::filesystem::path file = record->SaveLast();
     if (download) {
         download(record->lastName(), record->lastPgn());
         engine::log::Info(Channel::Ui, "PGN offered as a download: " + record->lastName());
-        Tell(note.get(), record->lastName());
+        Tell(note.get(), "Downloaded");
         return;
     }
     if (file.empty()) {
@@ -41,7 +41,7 @@ void PgnOffer::Offer() {
         return;
     }
     std::cout << file.string() << std::endl;
-    Tell(note.get(), (file.parent_path().filename() / file.filename()).string());
+    Tell(note.get(), "Saved");
 }
 
 } // namespace ui

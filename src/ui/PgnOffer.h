@@ -1,7 +1,7 @@
 #pragma once
 // The game-over card's PGN button. Every finished game is already kept as a file (GameRecord);
 // on the desktop the button ("Save PGN") makes sure that file is there, prints its path to the
-// standard output and shows its name on the card ("games/2026-12-24-081530.pgn"); in the browser
+// standard output (the log names it too) and says "Saved" on the card; in the browser
 // ("Download PGN") it hands the game to the page as a download as well.
 #include "platform/engine/Component.h"
 #include "platform/engine/UI.h"

@@ -251,7 +251,7 @@ TEST_F(RecordTest, PgnExtractReadsEveryGameToTheSamePosition) {
     std::filesystem::remove(logFile);
 }
 
-// The game-over card's PGN button: on the desktop it puts back a file that has gone and names it
+// The game-over card's PGN button: on the desktop it puts back a file that has gone and says so
 // on the card; where the page takes downloads it hands over the game's name and text.
 TEST_F(RecordTest, ThePgnButtonSavesOrHandsOverTheGame) {
     StartScene();
@@ -269,7 +269,7 @@ TEST_F(RecordTest, ThePgnButtonSavesOrHandsOverTheGame) {
     button->Click();
     ASSERT_TRUE(std::filesystem::exists(file));
     EXPECT_EQ(ReadAll(file), GameRecord::Instance->lastPgn());
-    EXPECT_EQ(note->text, gamesFolder.filename().string() + "/" + file.filename().string());
+    EXPECT_EQ(note->text, "Saved");
 
     std::vector<std::pair<std::string, std::string>> offered;
     ui::PgnOffer::download = [&](const std::string& name, const std::string& text) {
