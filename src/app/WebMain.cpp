@@ -308,7 +308,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void chess3d_context_lost() {
 
 // Hands a text file to the player as a download: a link to the text, clicked at once.
 EM_JS(void, OfferDownload, (const char* name, const char* text), {
-    const link = document.createElement("a");
+    var link = document.createElement("a");
     link.href = URL.createObjectURL(new Blob([UTF8ToString(text)], {
         type:
             "application/x-chess-pgn"
@@ -317,7 +317,8 @@ EM_JS(void, OfferDownload, (const char* name, const char* text), {
     document.body.appendChild(link);
     link.click();
     link.remove();
-    setTimeout(() = > URL.revokeObjectURL(link.href), 10000);
+    setTimeout(
+        function() { URL.revokeObjectURL(link.href); }, 10000);
 });
 
 int main(int argc, char** argv) {
