@@ -25,8 +25,9 @@ asan: $(ASAN_DIR)/CMakeCache.txt
 play: deps build
 	$(RELEASE_DIR)/bin/chess3d
 
-# Every test, in Release and under AddressSanitizer + UBSan, then the browser build in Chromium.
-test: deps build asan
+# The formatting check, every test in Release and under AddressSanitizer + UBSan, then the
+# browser build in Chromium.
+test: deps format-check build asan
 	@echo "== Release tests"
 	@scripts/run-tests $(RELEASE_DIR) --output-on-failure -j $(JOBS)
 	@echo "== AddressSanitizer + UBSan tests"
@@ -56,8 +57,8 @@ WEB_ENV := NODE_PATH=/usr/share/nodejs PKG_CONFIG_LIBDIR=$(CURDIR)/cmake/web/pkg
 
 web:
 	@scripts/install-deps
-	$(WEB_ENV) emcmake cmake -S . -B $(WEB_DIR) -C cmake/web/Cache.cmake -DCHESS3D_TESTS=OFF -DCHESS3D_BENCH=OFF $(CMAKE_FLAGS)
-	$(WEB_ENV) cmake --build $(WEB_DIR) -j $(JOBS) --target chess3d
+	@$(WEB_ENV) scripts/quiet emcmake cmake -S . -B $(WEB_DIR) -C cmake/web/Cache.cmake -DCHESS3D_TESTS=OFF -DCHESS3D_BENCH=OFF $(CMAKE_FLAGS)
+	@$(WEB_ENV) scripts/quiet cmake --build $(WEB_DIR) -j $(JOBS) --target chess3d
 
 # Serves build/web/site only, on 127.0.0.1, gzipped, with the content types wasm needs.
 web-serve: web
