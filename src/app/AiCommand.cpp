@@ -8,13 +8,13 @@
 #include "ai/ChessAI.h"
 #include "board/BoardManager.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Printable.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Stopwatch.h"
 #include "platform/host/Headless.h"
 #include "rules/Fen.h"
 #include "rules/Notation.h"
 #include "scenes/Scenes.h"
-#include "platform/engine/Printable.h"
 
 using ai::ChessAI;
 using board::BoardManager;

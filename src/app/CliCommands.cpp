@@ -9,7 +9,7 @@
 namespace app {
 
 std::optional<int> RunChessCommand(const std::string& command, const std::vector<std::string>& args,
-                                   std::ostream& out, std::ostream& err) {
+    std::ostream& out, std::ostream& err) {
     if (command == "moves") return RunMovesCommand(args, out, err);
     if (command == "perft") return RunPerftCommand(args, out, err);
     if (command == "san") return RunSanCommand(args, out, err);

@@ -10,7 +10,7 @@ namespace app {
 
 // Runs `moves`, `perft` or `ai`; nothing when the command is not one of them.
 std::optional<int> RunChessCommand(const std::string& command, const std::vector<std::string>& args,
-                                   std::ostream& out, std::ostream& err);
+    std::ostream& out, std::ostream& err);
 
 // Adds the game's commands (fen, show fen, show tiles, ...) to the scenario language.
 void RegisterGameScenarioCommands();

@@ -1,8 +1,9 @@
 #pragma once
 // The board the tiles are drawn for, as the highlights see it: its position and the piece picked
-// for moving, the side to move, the square under the pointer and the last move played. The board manager is the one in the game and publishes itself in Live when its
-// scene starts. The board manager tells the highlights what to show and they read the board
-// through this, so highlights/ never includes board/.
+// for moving, the side to move, the square under the pointer and the last move played. The board
+// manager is the one in the game and publishes itself in Live when its scene starts. The board
+// manager tells the highlights what to show and they read the board through this, so highlights/
+// never includes board/.
 #include "rules/BoardState.h"
 
 #include <array>

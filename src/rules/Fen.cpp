@@ -3,9 +3,9 @@
 #include <charconv>
 #include <optional>
 
+#include "platform/engine/Printable.h"
 #include "rules/BoardState.h"
 #include "rules/Notation.h"
-#include "platform/engine/Printable.h"
 
 namespace rules {
 

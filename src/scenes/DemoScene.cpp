@@ -22,7 +22,8 @@ public:
         updated_ = true;
     }
     void FixedUpdate() override {
-        if (++steps_ % 50 == 0) engine::log::Info(Channel::Engine, fmt::format("{} physics steps", steps_));
+        if (++steps_ % 50 == 0)
+            engine::log::Info(Channel::Engine, fmt::format("{} physics steps", steps_));
     }
 
 private:

@@ -5,6 +5,8 @@
 
 namespace scenes {
 
-std::vector<engine::SceneDef> GameBuildOrder() { return { WelcomeScene(), MainMenuScene(), BoardScene() }; }
+std::vector<engine::SceneDef> GameBuildOrder() {
+    return { WelcomeScene(), MainMenuScene(), BoardScene() };
+}
 
 } // namespace scenes

@@ -146,11 +146,14 @@ INSTANTIATE_TEST_SUITE_P(Commands, BadArguments,
         BadRun { "PerftWithoutDepth", true, { "--fen", "4k3/8/8/8/8/8/8/4K3 w - -" },
             "chess3d-cli perft: missing --depth N\n" },
         BadRun { "PerftBadDepth", true, { "--fen", "4k3/8/8/8/8/8/8/4K3 w - -", "--depth", "2x" },
-            "chess3d-cli perft: --depth takes a whole number from 1 to 7 (deeper counts run for hours), got '2x'\n" },
+            "chess3d-cli perft: --depth takes a whole number from 1 to 7 (deeper counts run for "
+            "hours), got '2x'\n" },
         BadRun { "PerftZeroDepth", true, { "--fen", "4k3/8/8/8/8/8/8/4K3 w - -", "--depth", "0" },
-            "chess3d-cli perft: --depth takes a whole number from 1 to 7 (deeper counts run for hours), got '0'\n" },
+            "chess3d-cli perft: --depth takes a whole number from 1 to 7 (deeper counts run for "
+            "hours), got '0'\n" },
         BadRun { "PerftTooDeep", true, { "--fen", "4k3/8/8/8/8/8/8/4K3 w - -", "--depth", "64" },
-            "chess3d-cli perft: --depth takes a whole number from 1 to 7 (deeper counts run for hours), got '64'\n" },
+            "chess3d-cli perft: --depth takes a whole number from 1 to 7 (deeper counts run for "
+            "hours), got '64'\n" },
         BadRun { "PerftNoKing", true, { "--fen", "8/8/8/8/8/8/8/4K3 w - -", "--depth", "1" },
             "chess3d-cli perft: bad FEN: no black king\n" }),
     [](const auto& info) { return info.param.name; });

@@ -76,8 +76,8 @@ TEST_F(LeaveTest, ResignHandsTheGameToBlackOnceWhoeverIsToMove) {
         EXPECT_FALSE(ui::PauseMenu::GameIsPaused);
         EXPECT_EQ(engine().timeScale(), 0.0f);
         EXPECT_EQ(Winner(), "Black Team Wins!!");
-        EXPECT_EQ(engine().Find("EndingText")->GetComponent<engine::UIText>()->text,
-            "White resigned");
+        EXPECT_EQ(
+            engine().Find("EndingText")->GetComponent<engine::UIText>()->text, "White resigned");
         EXPECT_EQ(board->Fen().substr(0, fen.find(' ')), fen.substr(0, fen.find(' ')))
             << "no move follows a resignation";
         EXPECT_FALSE(ui::MainMenu::CanContinue());

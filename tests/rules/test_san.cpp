@@ -2,8 +2,8 @@
 // position and the notation a chess reader expects for it, check mark included.
 #include <gtest/gtest.h>
 
-#include "tests/rules/FenFixture.h"
 #include "rules/San.h"
+#include "tests/rules/FenFixture.h"
 
 namespace {
 

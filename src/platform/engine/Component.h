@@ -23,7 +23,8 @@ class Component : public Tracked {
 public:
     Component() = default;
     // Copies carry the fields of the derived class, never the attachment.
-    Component(const Component&) : Tracked() { }
+    Component(const Component&)
+        : Tracked() { }
     Component& operator=(const Component&) { return *this; }
     ~Component() override = default;
 

@@ -8,7 +8,10 @@
 
 namespace engine {
 
-GameObject::GameObject(Engine& engine, std::string n) : name(std::move(n)), engine_(engine) { }
+GameObject::GameObject(Engine& engine, std::string n)
+    : name(std::move(n))
+    , engine_(engine) {
+}
 
 GameObject::~GameObject() {
     // Components go first, while the object is still whole.
@@ -39,7 +42,8 @@ glm::mat4 GameObject::LocalToWorld() const {
 }
 
 glm::vec3 GameObject::position() const {
-    return parent_ ? glm::vec3(parent_->LocalToWorld() * glm::vec4(localPosition, 1.0f)) : localPosition;
+    return parent_ ? glm::vec3(parent_->LocalToWorld() * glm::vec4(localPosition, 1.0f))
+                   : localPosition;
 }
 
 glm::quat GameObject::rotation() const {
@@ -51,7 +55,9 @@ glm::vec3 GameObject::lossyScale() const {
 }
 
 void GameObject::SetPosition(const glm::vec3& world) {
-    localPosition = parent_ ? glm::vec3(glm::inverse(parent_->LocalToWorld()) * glm::vec4(world, 1.0f)) : world;
+    localPosition = parent_
+        ? glm::vec3(glm::inverse(parent_->LocalToWorld()) * glm::vec4(world, 1.0f))
+        : world;
 }
 
 void GameObject::SetRotation(const glm::quat& world) {

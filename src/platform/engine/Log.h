@@ -22,7 +22,9 @@ const char* ChannelName(Channel c);
 // Per-channel threshold: a record is written when its level >= the threshold.
 extern Level g_threshold[static_cast<int>(Channel::Count)];
 
-inline bool Enabled(Channel c, Level l) { return l >= g_threshold[static_cast<int>(c)]; }
+inline bool Enabled(Channel c, Level l) {
+    return l >= g_threshold[static_cast<int>(c)];
+}
 
 void Write(Channel c, Level l, std::string_view text);
 

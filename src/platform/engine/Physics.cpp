@@ -48,8 +48,8 @@ std::optional<float> Collider::Intersect(const Ray& ray) const {
     return glm::length(worldHit - ray.origin);
 }
 
-std::optional<RaycastHit> Raycast(Engine& engine, const Ray& ray, float maxDistance,
-                                  std::string_view layer) {
+std::optional<RaycastHit> Raycast(
+    Engine& engine, const Ray& ray, float maxDistance, std::string_view layer) {
     std::optional<RaycastHit> best;
     for (auto& o : engine.objects()) {
         if (!o->activeInHierarchy()) continue;

@@ -35,7 +35,7 @@ struct RaycastHit {
 };
 
 // The nearest hit within `maxDistance` among active colliders of `layer`.
-std::optional<RaycastHit> Raycast(Engine& engine, const Ray& ray, float maxDistance,
-                                  std::string_view layer);
+std::optional<RaycastHit> Raycast(
+    Engine& engine, const Ray& ray, float maxDistance, std::string_view layer);
 
 } // namespace engine

@@ -30,8 +30,10 @@ public:
     using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
-    explicit Routine(Handle h) : handle_(h) { }
-    Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, nullptr)) { }
+    explicit Routine(Handle h)
+        : handle_(h) { }
+    Routine(Routine&& o) noexcept
+        : handle_(std::exchange(o.handle_, nullptr)) { }
     Routine& operator=(Routine&& o) noexcept {
         if (this != &o) {
             if (handle_) handle_.destroy();
@@ -53,7 +55,8 @@ private:
 
 // Suspends the routine for `seconds` of game time (0: until the next frame).
 struct WaitForSeconds {
-    constexpr explicit WaitForSeconds(double s) noexcept : seconds(s) { }
+    constexpr explicit WaitForSeconds(double s) noexcept
+        : seconds(s) { }
     double seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept { h.promise().waitSeconds = seconds; }

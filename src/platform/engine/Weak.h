@@ -10,8 +10,10 @@ namespace engine {
 
 class Tracked {
 public:
-    Tracked() : block_(std::make_shared<Block>(Block { this })) { }
-    Tracked(const Tracked&) : Tracked() { }
+    Tracked()
+        : block_(std::make_shared<Block>(Block { this })) { }
+    Tracked(const Tracked&)
+        : Tracked() { }
     Tracked& operator=(const Tracked&) { return *this; }
     virtual ~Tracked() { block_->target = nullptr; }
 
@@ -30,7 +32,9 @@ public:
     Weak(T* target) {
         if (target) block_ = static_cast<const Tracked*>(target)->block_;
     }
-    template <class U> Weak(const Weak<U>& other) : block_(other.block_) {
+    template <class U>
+    Weak(const Weak<U>& other)
+        : block_(other.block_) {
         static_assert(std::is_convertible_v<U*, T*>);
     }
 

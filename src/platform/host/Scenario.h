@@ -13,8 +13,8 @@
 #include <iosfwd>
 #include <map>
 #include <optional>
-#include <variant>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace host {
@@ -23,7 +23,7 @@ struct ScenarioLine {
     int number;
     std::string command;
     std::vector<std::string> args; // words after the command
-    std::string rest;              // everything after the command, spaces kept
+    std::string rest; // everything after the command, spaces kept
 };
 
 struct ScenarioError {
@@ -42,11 +42,13 @@ struct ScenarioContext {
 };
 
 // An extension command returns an error message when it fails (exit code 1).
-using ScenarioCommand = std::function<std::optional<std::string>(ScenarioContext&, const ScenarioLine&)>;
+using ScenarioCommand
+    = std::function<std::optional<std::string>(ScenarioContext&, const ScenarioLine&)>;
 // A show topic returns the text printed after "WHAT: ".
 using ShowTopic = std::function<std::string(ScenarioContext&)>;
 
-void RegisterScenarioCommand(const std::string& name, int minArgs, int maxArgs, ScenarioCommand cmd);
+void RegisterScenarioCommand(
+    const std::string& name, int minArgs, int maxArgs, ScenarioCommand cmd);
 void RegisterShowTopic(const std::string& name, ShowTopic topic);
 
 class ScenarioRunner {

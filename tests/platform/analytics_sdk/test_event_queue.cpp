@@ -313,7 +313,7 @@ TEST_F(QueueTest, TheFlusherWritesWithoutBeingAsked) {
     // About a second; the generous limit only keeps a broken flusher from hanging the test on
     // a loaded machine. Until the line is whole, a look may find it cut short: that look counts
     // for nothing.
-    const Reporter quiet = [](engine::log::Level, std::string) { };
+    const Reporter quiet = [](engine::log::Level, std::string) {};
     for (int i = 0; i < 600 && EventsOf(ReadQueueFile(file, quiet)).empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(EventsOf(ReadQueueFile(file, reports.reporter())).size(), 1u);
