@@ -55,6 +55,9 @@ row cli-bad-log-env 2 'bad part "chatty"' env CHESS3D_LOG=chatty "$CLI" moves --
 row cli-bad-fen 2 "bad FEN: rank 5 has 9 squares" "$CLI" moves --fen "4k3/8/8/44p/8/8/8/4K3 w - - 0 1"
 row cli-fen-bytes 2 "\\x01" "$CLI" moves --fen $'4k3/8/8/8/8/8/8/4K3 \x01 - - 0 1'
 row cli-perft-deep 2 "from 1 to 7" "$CLI" perft --fen "$FEN" --depth 64
+printf '1. e4 {unclosed\n' > unclosed.pgn
+row cli-pgn-malformed 2 "unclosed.pgn:1: a comment opened with '{' is never closed" "$CLI" pgn --file unclosed.pgn
+row cli-pgn-endless 2 "not a regular file" "$CLI" pgn --file /dev/zero
 row cli-ai-largest-counters 0 "" "$CLI" ai --fen "8/8/1P2K3/8/2n5/1q6/8/5k2 b - - 2147483647 1"
 row cli-ai-seed 2 "--seed takes an unsigned whole number, got 'abc'" "$CLI" ai --fen "4k3/8/8/8/8/8/8/4K3 b - - 0 1" --seed abc
 row cli-san-illegal 2 "move 2 'e8e9'" "$CLI" san --fen "$FEN" e1e2 e8e9
