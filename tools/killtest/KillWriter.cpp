@@ -80,17 +80,17 @@ analytics_sdk::Reporter Quiet() {
     return [](engine::log::Level, std::string) {};
 }
 
-// The sequence numbers the file holds, and whether a line other than a torn last one is bad.
+// The sequence numbers the file holds, and whether a line is damaged beyond what a kill leaves:
+// a write cut short leaves the start of an event, which the next run ends with a line break and
+// the reader skips. Such a line was never reported written.
 std::vector<Count> QueueHolds(const std::filesystem::path& file, bool& damaged) {
     auto contents = analytics_sdk::ReadQueueFile(file, Quiet());
     std::vector<Count> held;
     damaged = false;
-    for (size_t i = 0; i < contents.lines.size(); ++i) {
-        const auto& line = contents.lines[i];
-        const bool last = i + 1 == contents.lines.size();
+    for (const auto& line : contents.lines) {
         if (line.key && line.key->session == SESSION)
             held.push_back(static_cast<Count>(line.key->sequence));
-        else if (!(last && contents.endsTorn))
+        else if (line.text.rfind("{\"", 0) != 0)
             damaged = true;
     }
     return held;
