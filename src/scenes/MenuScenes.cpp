@@ -89,6 +89,8 @@ GameObject* AddCard(engine::Engine& e, const char* title, const char* subtitle, 
 // Built after everything else on the menu, so that it is drawn over it and takes the presses.
 void AddSettingsPanel(engine::Engine& e, ui::SettingsMenu* menu) {
     GameObject* panel = AddOverlayCard(e, "Settings", "Settings", { 520.0f, 508.0f }, -184.0f);
+    // Opaque, so the main menu's card does not show through.
+    e.Find("SettingsCard")->GetComponent<engine::UIPanel>()->color.w = 1.0f;
     menu->settingsUI = panel;
     engine::Weak<ui::SettingsMenu> handler(menu);
     const auto add
