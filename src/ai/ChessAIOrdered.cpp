@@ -24,6 +24,19 @@ int32_t Material(Chessman* piece) {
     return StaticEvaluation({ &piece, 1 });
 }
 
+// Takes a child's value into the node's best and window; true when the rest of the node's
+// moves cannot change its value (the window has closed).
+inline bool Cutoff(bool isMax, int32_t v, int32_t& best, int32_t& alpha, int32_t& beta) {
+    if (isMax) {
+        best = std::max(best, v);
+        alpha = std::max(alpha, best);
+        return alpha >= beta;
+    }
+    best = std::min(best, v);
+    beta = std::min(beta, best);
+    return beta <= alpha;
+}
+
 } // namespace
 
 bool ChessAI::LeafValue(const SearchMove& move, int32_t score, int32_t& value) const {
@@ -80,15 +93,7 @@ int32_t ChessAI::OrderedAlphaBeta(int32_t depth, bool isMax, int32_t alpha, int3
         search_.Move(move.piece, move.x, move.y, depth);
         const int32_t v = AlphaBeta(depth - 1, !isMax, alpha, beta);
         search_.Undo(depth);
-        if (isMax) {
-            best = std::max(best, v);
-            alpha = std::max(alpha, best);
-            if (alpha >= beta) return best;
-        } else {
-            best = std::min(best, v);
-            beta = std::min(beta, best);
-            if (beta <= alpha) return best;
-        }
+        if (Cutoff(isMax, v, best, alpha, beta)) return best;
     }
     return best;
 }
@@ -110,15 +115,7 @@ int32_t ChessAI::LastPly(
                 v = AlphaBeta(0, !isMax, alpha, beta);
                 search_.Undo(1);
             }
-            if (isMax) {
-                best = std::max(best, v);
-                alpha = std::max(alpha, best);
-                if (alpha >= beta) return best;
-            } else {
-                best = std::min(best, v);
-                beta = std::min(beta, best);
-                if (beta <= alpha) return best;
-            }
+            if (Cutoff(isMax, v, best, alpha, beta)) return best;
         }
     }
     return best;
