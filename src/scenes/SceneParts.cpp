@@ -71,7 +71,9 @@ glm::quat PieceFacing(PieceKind kind, bool white) {
     // toward the opponent.
     if (kind == PieceKind::Knight)
         return glm::angleAxis(glm::radians(white ? 15.0f : 195.0f), glm::vec3(0, 1, 0));
-    if (!white) return glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0));
+    // Both sides' bishops show their slit toward white's seat, where the player sits.
+    if (!white && kind != PieceKind::Bishup)
+        return glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0));
     return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
 }
 
