@@ -9,10 +9,7 @@ namespace analytics {
 void OnClickAnalytics::Start() {
     button = gameObject()->GetComponent<engine::UIButton>();
     if (!button) return;
-    engine::Weak<OnClickAnalytics> self(this);
-    button->AddListener([self] {
-        if (self) self->SendProgressionData();
-    });
+    button->AddListener(this, &OnClickAnalytics::SendProgressionData);
 }
 
 void OnClickAnalytics::SendProgressionData() {

@@ -3,7 +3,6 @@
 #include "ads/AdmobBanner.h"
 #include "ads/AdmobInterstitial.h"
 #include "ai/ChessAI.h"
-#include "board/GameOverScreen.h"
 #include "highlights/BoardHighlights.h"
 #include "platform/engine/KeyValueStore.h"
 #include "platform/engine/Log.h"
@@ -277,11 +276,10 @@ void BoardManager::MoveChessman(int32_t x, int32_t y) {
     played->noLegalMove = sideToMoveStuck_;
     if (check) played->san += sideToMoveStuck_ ? '#' : '+';
     movesPlayed_.push_back(*played);
-    ++boardVersion_;
     // A listener may load another scene or reset the board; each hears this move as it was.
     const PlayedMove move = *played;
-    const std::shared_ptr<const MoveListeners> listeners = moveListeners_;
-    for (const auto& listener : *listeners) listener(move);
+    changed_.Emit();
+    movePlayed_.Emit(move);
     if (move.noLegalMove) TellGameEnd(GameEnding::NoLegalMove);
 }
 
@@ -326,17 +324,18 @@ bool BoardManager::MarkCheck() {
 
 void BoardManager::BeginRecord() {
     movesPlayed_.clear();
-    ++boardVersion_;
     setUpFen_ = Fen();
     fromStartPosition_ = setUpFen_ == START_FEN;
     endTold_ = false;
     sideToMoveStuck_ = false;
+    changed_.Emit();
+    positionSetUp_.Emit();
 }
 
 void BoardManager::TellGameEnd(GameEnding ending) {
     if (endTold_) return;
     endTold_ = true;
-    for (const auto& listener : std::vector(gameEndListeners_)) listener(ending);
+    gameEnded_.Emit(ending);
 }
 
 // --- End of game ---
@@ -360,7 +359,7 @@ void BoardManager::isCheckmate() {
     engine::log::Info(Channel::Board,
         "Average Response Time of computer (in seconds): "
             + GeneralDecimal(static_cast<double>(average) / 1000.0));
-    if (GameOverScreen::Live) GameOverScreen::Live->GameOverMenu();
+    gameOverShown_.Emit(true);
 }
 
 void BoardManager::EndGame() {
@@ -384,7 +383,7 @@ void BoardManager::Resign() {
     isWhiteTurn = true;
     SelectedChessman = nullptr;
     TellGameEnd(GameEnding::WhiteResigned);
-    if (GameOverScreen::Live) GameOverScreen::Live->GameOverMenu();
+    gameOverShown_.Emit(true);
 }
 
 // --- The ad routine ---

@@ -16,12 +16,12 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/Signal.h"
 #include "rules/BoardState.h"
 #include "rules/MoveGrid.h"
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <glm/glm.hpp>
 #include <memory>
 #include <optional>
@@ -31,7 +31,7 @@
 
 namespace board {
 
-// How a game ended, for the game-end listeners.
+// How a game ended, for those who hear of it.
 enum class GameEnding {
     NoLegalMove, // the side to move could not move (checkmate and stalemate alike) and lost
     WhiteResigned,
@@ -96,17 +96,23 @@ public:
     bool FromStartPosition() const { return fromStartPosition_; }
     // The FEN of that set-up.
     const std::string& SetUpFen() const { return setUpFen_; }
-    // Called after each played move, once the end-of-game test has run.
-    void AddMoveListener(std::function<void(const PlayedMove&)> listener) {
-        auto listeners = std::make_shared<MoveListeners>(*moveListeners_);
-        listeners->push_back(std::move(listener));
-        moveListeners_ = std::move(listeners);
-    }
-    // Called once per game when it ends (the end-of-game test repeats in a mated position; the
-    // listeners hear of it the first time).
-    void AddGameEndListener(std::function<void(GameEnding)> listener) {
-        gameEndListeners_.push_back(std::move(listener));
-    }
+
+    // --- What the board tells ---
+    // After each played move, once the end-of-game test has run.
+    engine::Sink<const PlayedMove&> MovePlayed() { return movePlayed_; }
+    // After the board is set up anew without a move (scene start, EndGame, LoadFen).
+    engine::Sink<> PositionSetUp() { return positionSetUp_; }
+    // After either of those: the position, the last move or the side to move changed.
+    engine::Sink<> Changed() const override { return changed_; }
+    // Once per game when it ends (the end-of-game test repeats in a mated position; this tells
+    // of it the first time).
+    engine::Sink<GameEnding> GameEnded() { return gameEnded_; }
+    // true when the game-over screen must open (each time the end-of-game test finds no legal
+    // move, and on resigning), false when it must close again (HideGameOver).
+    engine::Sink<bool> GameOverShown() { return gameOverShown_; }
+    // Closes the game-over screen and leaves the clock alone: a resumed game that ended in its
+    // replay and was set up afresh.
+    void HideGameOver() { gameOverShown_.Emit(false); }
 
     // Creates a piece from ChessmanPrefabs[index] at a world position; the square is the
     // position's x and z truncated toward zero. Returns the new piece. Public for the FEN import
@@ -131,8 +137,6 @@ public:
     }
     // The fullmove number of the move the side to move is about to make.
     int32_t FullmoveNumber() const { return fullmoveNumber; }
-    // Counts the changes of the position (moves, FEN, EndGame), so views redraw only on change.
-    uint64_t BoardVersion() const override { return boardVersion_; }
     std::optional<highlights::MoveSquares> LastMove() const override;
     // The square under the pointer, (-1, -1) when none; not clamped to the board.
     std::array<int32_t, 2> Selection() const override { return { selectionX, selectionY }; }
@@ -179,7 +183,6 @@ private:
     // FEN counters; the rules ignore them.
     int32_t halfmoveClock = 0;
     int32_t fullmoveNumber = 1;
-    uint64_t boardVersion_ = 0;
     // Game time at which the newest waiting ad routine began.
     std::optional<double> adRoutineStartedAt_;
     // The interstitial gate of this board scene: shown already, or said once it was not ready.
@@ -191,11 +194,11 @@ private:
     std::string setUpFen_;
     bool endTold_ = false;
     bool sideToMoveStuck_ = false; // the last end-of-game test found no legal move
-    // Replaced, never changed, when a listener is added: a move holds on to the list it began
-    // telling without copying the listeners.
-    using MoveListeners = std::vector<std::function<void(const PlayedMove&)>>;
-    std::shared_ptr<const MoveListeners> moveListeners_ = std::make_shared<const MoveListeners>();
-    std::vector<std::function<void(GameEnding)>> gameEndListeners_;
+    engine::Signal<const PlayedMove&> movePlayed_;
+    engine::Signal<> positionSetUp_;
+    mutable engine::Signal<> changed_; // listening to the board changes nothing of it
+    engine::Signal<GameEnding> gameEnded_;
+    engine::Signal<bool> gameOverShown_;
 };
 
 } // namespace board

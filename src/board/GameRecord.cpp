@@ -42,10 +42,6 @@ std::string FileName(std::chrono::system_clock::time_point when, int number) {
 
 } // namespace
 
-GameRecord::~GameRecord() {
-    if (Instance == this) Instance = nullptr;
-}
-
 std::filesystem::path GameRecord::Folder() {
     if (!ChosenFolder().empty()) return ChosenFolder();
     const std::filesystem::path& storeFile = engine::KeyValueStore::Default().path();
@@ -58,15 +54,13 @@ void GameRecord::SetFolder(std::filesystem::path folder) {
 }
 
 void GameRecord::Start() {
-    Instance = this;
     BoardManager* board = BoardManager::Instance;
     if (!board) return;
-    engine::Weak<GameRecord> self(this);
-    board->AddGameEndListener([self](GameEnding ending) {
+    resume_ = gameObject()->engine().FindFirst<GameResume>();
+    board->GameEnded().Connect(this, [this](GameEnding ending) {
         const BoardManager* live = BoardManager::Instance;
-        if (!self || !live) return;
-        if (GameResume::Instance && GameResume::Instance->replaying()) return;
-        self->Keep(*live, ending);
+        if (!live || (resume_ && resume_->replaying())) return;
+        Keep(*live, ending);
     });
 }
 

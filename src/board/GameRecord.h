@@ -6,7 +6,7 @@
 // it is foreign, is not kept.
 //
 // Start() runs after the board manager's (the scene creates this component after it): it
-// publishes Instance and listens to the board.
+// listens to the board. The scene's game-over card finds it to offer the last game.
 #include "board/BoardManager.h"
 #include "platform/engine/Component.h"
 
@@ -16,12 +16,10 @@
 
 namespace board {
 
+class GameResume;
+
 class GameRecord : public engine::Component {
 public:
-    // The live component; none outside the board scene.
-    static inline GameRecord* Instance = nullptr;
-
-    ~GameRecord() override;
     void Start() override;
 
     // games/ in the folder of the default key-value store; empty (nothing written, the text
@@ -53,6 +51,8 @@ private:
     std::string lastPgn_;
     std::string lastName_;
     std::filesystem::path lastFile_;
+    // The scene's replay of a saved game, whose ending is not kept.
+    engine::Weak<const GameResume> resume_;
 };
 
 } // namespace board

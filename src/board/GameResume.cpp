@@ -1,7 +1,6 @@
 #include "board/GameResume.h"
 
 #include "board/BoardManager.h"
-#include "board/GameOverScreen.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "rules/Notation.h"
@@ -19,24 +18,17 @@ void Save(const BoardManager& board) {
 
 } // namespace
 
-GameResume::~GameResume() {
-    if (Instance == this) Instance = nullptr;
-}
-
 void GameResume::Start() {
-    Instance = this;
     BoardManager* board = BoardManager::Instance;
     if (!board) return;
-    engine::Weak<GameResume> self(this);
-    board->AddMoveListener([self](const PlayedMove& move) {
+    board->MovePlayed().Connect(this, [this](const PlayedMove& move) {
         const BoardManager* live = BoardManager::Instance;
-        if (!self || self->replaying_ || !live || !live->FromStartPosition()) return;
+        if (replaying_ || !live || !live->FromStartPosition()) return;
         if (!move.noLegalMove) Save(*live);
     });
-    board->AddGameEndListener([self](GameEnding) {
-        if (!self) return;
-        if (self->replaying_) {
-            self->endedInReplay_ = true; // a finished game is never saved: this one is foreign
+    board->GameEnded().Connect(this, [this](GameEnding) {
+        if (replaying_) {
+            endedInReplay_ = true; // a finished game is never saved: this one is foreign
             return;
         }
         SavedGame::Remove();
@@ -58,7 +50,7 @@ void GameResume::Resume(BoardManager& board) {
     if (endedInReplay_) {
         // The replay ran into the end of a game and opened the game-over panel.
         endedInReplay_ = false;
-        if (GameOverScreen::Live) GameOverScreen::Live->HidePanel();
+        board.HideGameOver();
         gameObject()->engine().SetTimeScale(1.0f);
     }
 }

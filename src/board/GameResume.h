@@ -22,10 +22,6 @@ class GameResume : public engine::Component {
 public:
     // Set by the main menu's Continue, read (and cleared) by the next board scene's start.
     static inline bool requested = false;
-    // The live component; none outside the board scene.
-    static inline GameResume* Instance = nullptr;
-
-    ~GameResume() override;
     void Start() override;
 
     // Whether the saved moves are being played back at this moment (nothing to announce).

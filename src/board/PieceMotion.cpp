@@ -32,24 +32,14 @@ void PieceMotion::Start() {
     enabled_ = engine::Settings::Global().IsOn("motion", true);
     BoardManager* board = BoardManager::Instance;
     if (!board || !enabled_) return;
-    seenVersion_ = board->BoardVersion();
-    engine::Weak<PieceMotion> self(this);
-    board->AddMoveListener([self](const PlayedMove& move) {
-        if (self) self->OnMove(move);
-    });
-    board->AddGameEndListener([self](GameEnding) {
-        if (self) self->FinishAll();
-    });
+    board->MovePlayed().Connect(this, &PieceMotion::OnMove);
+    // Set up anew without a move: nothing of the old position may go on moving.
+    board->PositionSetUp().Connect(this, &PieceMotion::FinishAll);
+    board->GameEnded().Connect(this, [this](GameEnding) { FinishAll(); });
 }
 
 void PieceMotion::Update() {
     if (!enabled_) return;
-    const BoardManager* board = BoardManager::Instance;
-    if (board && board->BoardVersion() != seenVersion_) {
-        // Set up anew without a move: nothing of the old position may go on moving.
-        seenVersion_ = board->BoardVersion();
-        FinishAll();
-    }
     clock_ += gameObject()->engine().deltaTime();
     Advance();
 }
@@ -57,8 +47,6 @@ void PieceMotion::Update() {
 void PieceMotion::OnMove(const PlayedMove& move) {
     BoardManager* board = BoardManager::Instance;
     if (!board) return;
-    if (board->BoardVersion() != seenVersion_ + 1) FinishAll();
-    seenVersion_ = board->BoardVersion();
     // The mate is shown where it stands: the clock stops with the game-over card.
     if (move.noLegalMove) {
         FinishAll();

@@ -7,7 +7,7 @@
 // displayScale). Pieces taken off the board are shown by stand-ins of their own until they
 // have sunk away.
 //
-// Each move is told by the board manager's move listener; a move begins once the one before has
+// Each move is told by the board manager's MovePlayed signal; a move begins once the one before has
 // arrived, so black's answer, played in the next frame, follows white's slide. The motion runs
 // in game time and stands still while the game clock does (pause menu). A move that ends the
 // game, the end of the game and a new set-up of the board (FEN, EndGame) put everything in its
@@ -55,7 +55,6 @@ private:
     std::vector<Track> tracks_;
     double clock_ = 0.0;
     double lastArrival_ = 0.0; // when the newest move's piece reaches its square
-    uint64_t seenVersion_ = 0;
     bool enabled_ = true;
 };
 

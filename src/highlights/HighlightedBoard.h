@@ -4,6 +4,7 @@
 // manager is the one in the game and publishes itself in Live when its scene starts. The board
 // manager tells the highlights what to show and they read the board through this, so highlights/
 // never includes board/.
+#include "platform/engine/Signal.h"
 #include "rules/BoardState.h"
 
 #include <array>
@@ -35,8 +36,9 @@ public:
     virtual bool WhiteToMove() const = 0;
     // The square under the pointer, (-1, -1) when none; not clamped to the board.
     virtual std::array<int32_t, 2> Selection() const = 0;
-    // Counts the changes of the position, so views redraw only on change.
-    virtual uint64_t BoardVersion() const = 0;
+    // Tells when the position, the last move or the side to move changed (a move, a new
+    // set-up). Listening changes nothing of the board, so a view of it may connect.
+    virtual engine::Sink<> Changed() const = 0;
 
 protected:
     ~HighlightedBoard() = default;

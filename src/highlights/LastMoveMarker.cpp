@@ -12,12 +12,14 @@ void LastMoveMarker::Start() {
         object->SetActive(false);
         *marker = object;
     }
+    if (const HighlightedBoard* board = HighlightedBoard::Live)
+        board->Changed().Connect(this, [this] { stale_ = true; });
 }
 
 void LastMoveMarker::Update() {
     const HighlightedBoard* board = HighlightedBoard::Live;
-    if (!board || shownVersion_ == board->BoardVersion()) return;
-    shownVersion_ = board->BoardVersion();
+    if (!board || !stale_) return;
+    stale_ = false;
 
     marked_ = board->LastMove();
     auto place = [&](engine::GameObject* marker, int32_t x, int32_t y) {

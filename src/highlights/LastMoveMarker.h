@@ -3,8 +3,9 @@
 // side, so black's answer cannot be missed. It has a look of its own, lies under the highlight
 // tiles on the same squares, and goes when the board is set up anew (FEN, EndGame).
 //
-// Start() (scene start) makes the two markers from MarkerPrefab, hidden. Update() (every frame,
-// after the board manager's) moves them to the newest move of the live board.
+// Start() (scene start, after the board manager's) makes the two markers from MarkerPrefab,
+// hidden, and listens to the board. Update() (every frame, after the board manager's) moves them
+// to the newest move of the live board once it has changed.
 #include "highlights/HighlightedBoard.h"
 #include "platform/engine/Engine.h"
 
@@ -29,7 +30,7 @@ private:
     engine::Weak<engine::GameObject> from_;
     engine::Weak<engine::GameObject> to_;
     std::optional<Squares> marked_;
-    std::optional<uint64_t> shownVersion_;
+    bool stale_ = true; // the board changed since the markers were placed
 };
 
 } // namespace highlights

@@ -273,16 +273,11 @@ void AddGameOverPanel(engine::Engine& e) {
     ending->align = engine::TextAlign::Left;
     layout->ending = ending;
 
-    engine::Weak<GameOver> handler(gameOver);
     auto* mainMenu = AddCardButton(e, cardObject, "MainMenuButton", "Main Menu", 0.0f, GO_BUTTON);
-    mainMenu->AddListener([handler] {
-        if (handler) handler->MainMenu();
-    });
+    mainMenu->AddListener(gameOver, &GameOver::MainMenu);
     layout->mainMenu = mainMenu;
     auto* quit = AddCardButton(e, cardObject, "QuitButton", "Quit Game", 0.0f, LEAVE_BUTTON);
-    quit->AddListener([handler] {
-        if (handler) handler->Quit();
-    });
+    quit->AddListener(gameOver, &GameOver::Quit);
     layout->quit = quit;
 
     // The finished game as PGN: saved (and its place shown) or downloaded in the browser.
@@ -293,27 +288,19 @@ void AddGameOverPanel(engine::Engine& e) {
     note->color = { 0.85f, 0.87f, 0.9f, 1.0f };
     offer->note = note;
     layout->pgnNote = note;
-    engine::Weak<ui::PgnOffer> offerHandler(offer);
     auto* pgn
         = AddCardButton(e, cardObject, "PgnButton", ui::PgnOffer::ButtonLabel(), 0.0f, GO_BUTTON);
-    pgn->AddListener([offerHandler] {
-        if (offerHandler) offerHandler->Offer();
-    });
+    pgn->AddListener(offer, &ui::PgnOffer::Offer);
     layout->pgn = pgn;
 
-    engine::Weak<ui::GameOverCard> card_(layout);
     auto* fold = AddCardButton(e, cardObject, "FoldButton", "\u25BE", 0.0f, GO_BUTTON);
     fold->fontSize = 30.0f;
-    fold->AddListener([card_] {
-        if (card_) card_->Fold();
-    });
+    fold->AddListener(layout, &ui::GameOverCard::Fold);
     layout->fold = fold;
     auto* tab = AddCardButton(e, panel, "UnfoldButton", "Game Over \u25B4", 0.0f, GO_BUTTON);
     tab->gameObject()->SetActive(false);
     tab->fontSize = 26.0f;
-    tab->AddListener([card_] {
-        if (card_) card_->Unfold();
-    });
+    tab->AddListener(layout, &ui::GameOverCard::Unfold);
     layout->tab = tab;
 }
 
@@ -322,10 +309,7 @@ void AddResetViewButton(engine::Engine& e, CameraOrbit* orbit) {
     auto* reset = AddCardButton(e, nullptr, "ResetViewButton", "Reset view", 0.0f, GO_BUTTON);
     reset->fontSize = 24.0f;
     reset->color.w = 0.82f;
-    engine::Weak<CameraOrbit> handler(orbit);
-    reset->AddListener([handler] {
-        if (handler) handler->Reset();
-    });
+    reset->AddListener(orbit, &CameraOrbit::Reset);
     orbit->resetButton = reset;
 }
 
@@ -336,23 +320,16 @@ void AddPausePanel(engine::Engine& e) {
     GameObject* panel = AddOverlayCard(e, "Pause", "Paused", { 480.0f, 556.0f }, -222.0f);
     pause->pauseMenuUI = panel;
 
-    engine::Weak<PauseMenu> handler(pause);
-    AddCardButton(e, panel, "ResumeButton", "Resume", -136.0f, GO_BUTTON)->AddListener([handler] {
-        if (handler) handler->Resume();
-    });
-    AddCardButton(e, panel, "NewGameButton", "New Game", -54.0f, GO_BUTTON)->AddListener([handler] {
-        if (handler) handler->NewGame();
-    });
-    AddCardButton(e, panel, "ResignButton", "Resign", 28.0f, LEAVE_BUTTON)->AddListener([handler] {
-        if (handler) handler->Resign();
-    });
-    AddCardButton(e, panel, "OptionsButton", "Options", 110.0f, GO_BUTTON)->AddListener([handler] {
-        if (handler) handler->LoadOptions();
-    });
+    AddCardButton(e, panel, "ResumeButton", "Resume", -136.0f, GO_BUTTON)
+        ->AddListener(pause, &PauseMenu::Resume);
+    AddCardButton(e, panel, "NewGameButton", "New Game", -54.0f, GO_BUTTON)
+        ->AddListener(pause, &PauseMenu::NewGame);
+    AddCardButton(e, panel, "ResignButton", "Resign", 28.0f, LEAVE_BUTTON)
+        ->AddListener(pause, &PauseMenu::Resign);
+    AddCardButton(e, panel, "OptionsButton", "Options", 110.0f, GO_BUTTON)
+        ->AddListener(pause, &PauseMenu::LoadOptions);
     AddCardButton(e, panel, "PauseQuitButton", "Quit Game", 192.0f, LEAVE_BUTTON)
-        ->AddListener([handler] {
-            if (handler) handler->Quit();
-        });
+        ->AddListener(pause, &PauseMenu::Quit);
 
     // The question before a new game, over the pause card; it closes with the pause panel.
     GameObject* confirm
@@ -369,13 +346,9 @@ void AddPausePanel(engine::Engine& e) {
     question->size = { 440.0f, 40.0f };
     question->offset = { 0.0f, -56.0f };
     AddCardButton(e, confirm, "NewGameConfirmButton", "New Game", 28.0f, LEAVE_BUTTON)
-        ->AddListener([handler] {
-            if (handler) handler->ConfirmNewGame();
-        });
+        ->AddListener(pause, &PauseMenu::ConfirmNewGame);
     AddCardButton(e, confirm, "NewGameCancelButton", "Cancel", 112.0f, GO_BUTTON)
-        ->AddListener([handler] {
-            if (handler) handler->CancelNewGame();
-        });
+        ->AddListener(pause, &PauseMenu::CancelNewGame);
 }
 
 // Keeps the pause button in the top-left corner, clear of the banner in the top-right one: on a
@@ -425,10 +398,7 @@ void AddPauseButton(engine::Engine& e) {
     button->pressedColor = { 0.04f, 0.05f, 0.07f, 0.9f };
     button->cornerRadius = 16.0f;
     object->AddComponent<analytics::OnClickAnalytics>();
-    engine::Weak<PauseMenu> pause(e.FindFirst<PauseMenu>());
-    button->AddListener([pause] {
-        if (pause) pause->TogglePause();
-    });
+    button->AddListener(e.FindFirst<PauseMenu>(), &PauseMenu::TogglePause);
     auto* place = object->AddComponent<PauseButtonPlace>();
     place->button = engine::Weak<engine::UIButton>(button);
     for (int i = 0; i < 2; ++i) {

@@ -92,13 +92,10 @@ void AddSettingsPanel(engine::Engine& e, ui::SettingsMenu* menu) {
     // Opaque, so the main menu's card does not show through.
     e.Find("SettingsCard")->GetComponent<engine::UIPanel>()->color.w = 1.0f;
     menu->settingsUI = panel;
-    engine::Weak<ui::SettingsMenu> handler(menu);
     const auto add
         = [&](const char* name, float y, ButtonColors colors, void (ui::SettingsMenu::*act)()) {
               auto* button = AddCardButton(e, panel, name, "", y, colors);
-              button->AddListener([handler, act] {
-                  if (handler) (handler.get()->*act)();
-              });
+              button->AddListener(menu, act);
               return button;
           };
     menu->soundButton = add("SoundButton", -84.0f, GO_BUTTON, &ui::SettingsMenu::ToggleSound);
@@ -117,11 +114,8 @@ engine::SceneDef WelcomeScene() {
                 GameObject* card
                     = AddCard(e, "chess3d", "You play white against the computer", 300.0f);
                 auto* welcome = card->AddComponent<Welcome>();
-                engine::Weak<Welcome> handler(welcome);
                 AddCardButton(e, card, "StartButton", "Start", 80.0f, GO_BUTTON)
-                    ->AddListener([handler] {
-                        if (handler) handler->StartGame();
-                    });
+                    ->AddListener(welcome, &Welcome::StartGame);
             } };
 }
 
@@ -134,8 +128,7 @@ engine::SceneDef MainMenuScene() {
             GameObject* adsObject = e.CreateObject("Ads");
             adsObject->AddComponent<ads::AdmobOpenApp>();
             adsObject->AddComponent<ads::AdmobRewardedInterstitial>();
-            engine::Weak<ads::AdmobRewardedVideo> rewarded(
-                adsObject->AddComponent<ads::AdmobRewardedVideo>());
+            auto* rewarded = adsObject->AddComponent<ads::AdmobRewardedVideo>();
 
             // Continue leads while there is an unfinished game; the card grows to hold it.
             const bool canContinue = MainMenu::CanContinue();
@@ -143,38 +136,25 @@ engine::SceneDef MainMenuScene() {
             const float height = 274.0f + 88.0f * static_cast<float>(buttons - 1);
             GameObject* card = AddCard(e, "Main Menu", "Tap a piece, then its new square", height);
             auto* menu = card->AddComponent<MainMenu>();
-            engine::Weak<MainMenu> handler(menu);
             float y = -height * 0.5f + 210.0f;
             if (canContinue) {
                 AddCardButton(e, card, "ContinueButton", "Continue", y, GO_BUTTON)
-                    ->AddListener([handler] {
-                        if (handler) handler->ContinueGame();
-                    });
+                    ->AddListener(menu, &MainMenu::ContinueGame);
                 y += 88.0f;
             }
             auto* play = AddCardButton(e, card, "PlayButton", "Play", y, GO_BUTTON);
-            play->AddListener([handler] {
-                if (handler) handler->ForgetSavedGame();
-            });
-            play->AddListener([handler] {
-                if (handler) handler->PlayGame();
-            });
+            play->AddListener(menu, &MainMenu::ForgetSavedGame);
+            play->AddListener(menu, &MainMenu::PlayGame);
             y += 88.0f;
             AddCardButton(e, card, "RewardButton", "Watch an ad", y, GO_BUTTON)
-                ->AddListener([rewarded] {
-                    if (rewarded) rewarded->ShowRewardedAd();
-                });
+                ->AddListener(rewarded, &ads::AdmobRewardedVideo::ShowRewardedAd);
             y += 88.0f;
             auto* settingsMenu = e.CreateObject("SettingsMenu")->AddComponent<ui::SettingsMenu>();
-            engine::Weak<ui::SettingsMenu> settings(settingsMenu);
             AddCardButton(e, card, "SettingsButton", "Settings", y, GO_BUTTON)
-                ->AddListener([settings] {
-                    if (settings) settings->Open();
-                });
+                ->AddListener(settingsMenu, &ui::SettingsMenu::Open);
             y += 88.0f;
-            AddCardButton(e, card, "QuitButton", "Quit", y, LEAVE_BUTTON)->AddListener([handler] {
-                if (handler) handler->QuitGame();
-            });
+            AddCardButton(e, card, "QuitButton", "Quit", y, LEAVE_BUTTON)
+                ->AddListener(menu, &MainMenu::QuitGame);
             AddSettingsPanel(e, settingsMenu);
         } };
 }

@@ -3,6 +3,7 @@
 // check and a phrase when the game ends (by a move or a resignation). A replayed saved game is
 // silent. Start() listens to the board manager; the scene creates this component after it.
 #include "board/BoardManager.h"
+#include "board/GameResume.h"
 #include "platform/audio/Synth.h"
 #include "platform/engine/Component.h"
 
@@ -14,6 +15,12 @@ public:
 
     // The sound of a move that does not end the game (the game's end has a sound of its own).
     static audio::Sound SoundOf(const board::PlayedMove& move);
+
+private:
+    bool Replaying() const;
+
+    // The scene's replay of a saved game, which plays silently.
+    engine::Weak<const board::GameResume> resume_;
 };
 
 } // namespace ui

@@ -12,12 +12,18 @@ using engine::log::Channel;
 
 GameOver::~GameOver() {
     if (Instance == this) Instance = nullptr;
-    if (Live == this) Live = nullptr;
 }
 
 void GameOver::Start() {
     Instance = this;
-    Live = this;
+    if (BoardManager* board = BoardManager::Instance) {
+        board->GameOverShown().Connect(this, [this](bool shown) {
+            if (shown)
+                GameOverMenu();
+            else
+                HidePanel();
+        });
+    }
 }
 
 void GameOver::GameOverMenu() {

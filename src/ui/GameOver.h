@@ -2,15 +2,15 @@
 // The game-over panel's component: the end-of-game test shows the panel and stops the clock;
 // the panel's buttons return to the first screen (resetting the board first) or quit.
 //
-// Start() (scene start) publishes Instance; the panel itself is stored hidden in the scene.
-#include "board/GameOverScreen.h"
+// Start() (scene start, after the board manager's) publishes Instance and listens to the board
+// for when to show the panel; the panel itself is stored hidden in the scene.
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Weak.h"
 
 namespace ui {
 
-class GameOver : public engine::Component, public board::GameOverScreen {
+class GameOver : public engine::Component {
 public:
     // The live game-over component; none outside its scene.
     static inline GameOver* Instance = nullptr;
@@ -21,9 +21,9 @@ public:
     void Start() override;
 
     // Shows the panel and sets the time scale to 0.
-    void GameOverMenu() override;
+    void GameOverMenu();
     // Hides the panel (a resumed game that ended in its replay); the clock is the caller's.
-    void HidePanel() override;
+    void HidePanel();
 
     // Button handlers.
     // Hides the panel, restarts the clock, resets the board and loads build index 0.

@@ -144,6 +144,11 @@ void MoveList::Fill() {
     }
 }
 
+void MoveList::Start() {
+    if (board::BoardManager* board = board::BoardManager::Instance)
+        board->Changed().Connect(this, [this] { stale_ = true; });
+}
+
 void MoveList::Update() {
     const glm::vec2 screen = gameObject()->engine().screenSize();
     bool changed = false;
@@ -152,11 +157,8 @@ void MoveList::Update() {
         Layout(screen);
         changed = true;
     }
-    const board::BoardManager* board = board::BoardManager::Instance;
-    const std::optional<uint64_t> version
-        = board ? std::optional<uint64_t>(board->BoardVersion()) : std::nullopt;
-    if (changed || version != shownVersion_) {
-        shownVersion_ = version;
+    if (changed || stale_) {
+        stale_ = false;
         Fill();
     }
 }

@@ -3,16 +3,15 @@
 // taken, then the moves in standard algebraic notation, one row per move number, scrolled so
 // that the newest move is always in view.
 //
-// Update() (every frame, after the board manager's)
-// follows the screen's size and rewrites the rows when the position has changed.
+// Start() (scene start, after the board manager's) listens to the board. Update() (every frame,
+// after the board manager's) follows the screen's size and rewrites the rows once the board has
+// changed.
 #include "board/PlayedMove.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/UI.h"
 #include "platform/engine/Weak.h"
 
-#include <cstdint>
 #include <glm/glm.hpp>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +25,7 @@ public:
     // Makes the texts of the list as children of this object. The scene calls it while it is
     // built, so the list draws under whatever the scene creates later (the game-over card).
     void BuildRows();
+    void Start() override;
     void Update() override;
 
     // The pieces one side has taken, most valuable first, as chess figurines.
@@ -52,7 +52,7 @@ private:
     std::vector<RowTexts> rows_;
     size_t rowsShown_ = 0; // rows that fit the panel at the current screen size
     glm::vec2 laidOutFor_ { 0.0f };
-    std::optional<uint64_t> shownVersion_;
+    bool stale_ = true; // the board changed since the rows were written
 };
 
 } // namespace ui

@@ -1,6 +1,7 @@
 #include "ui/PgnOffer.h"
 
 #include "board/GameRecord.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 
 #include <iostream>
@@ -22,7 +23,7 @@ const char* PgnOffer::ButtonLabel() {
 }
 
 void PgnOffer::Offer() {
-    board::GameRecord* record = board::GameRecord::Instance;
+    board::GameRecord* record = gameObject()->engine().FindFirst<board::GameRecord>();
     if (!record || record->lastPgn().empty()) {
         Tell(note.get(), "No game");
         return;

@@ -7,6 +7,11 @@
 
 namespace ui {
 
+void StatusLine::Start() {
+    if (board::BoardManager* board = board::BoardManager::Instance)
+        board->Changed().Connect(this, [this] { stale_ = true; });
+}
+
 void StatusLine::Update() {
     engine::UIPanel* panel = bar.get();
     engine::UIText* label = text.get();
@@ -21,8 +26,8 @@ void StatusLine::Update() {
             screen);
     }
     const board::BoardManager* board = board::BoardManager::Instance;
-    if (!board || shownVersion_ == board->BoardVersion()) return;
-    shownVersion_ = board->BoardVersion();
+    if (!board || !stale_) return;
+    stale_ = false;
     label->text = board::StatusText(*board);
 }
 

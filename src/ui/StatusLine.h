@@ -3,15 +3,14 @@
 // number, and how the game ended. It lives in the top band of the board screen, clear of the
 // squares and of the banner.
 //
-// Update() (every frame, after the board manager's): follows the screen's size and rewrites the
-// text when the position has changed.
+// Start() (scene start, after the board manager's) listens to the board. Update() (every frame,
+// after the board manager's) follows the screen's size and rewrites the text once the board has
+// changed.
 #include "platform/engine/Component.h"
 #include "platform/engine/UI.h"
 #include "platform/engine/Weak.h"
 
-#include <cstdint>
 #include <glm/glm.hpp>
-#include <optional>
 
 namespace ui {
 
@@ -21,11 +20,12 @@ public:
     engine::Weak<engine::UIPanel> bar;
     engine::Weak<engine::UIText> text;
 
+    void Start() override;
     void Update() override;
 
 private:
     glm::vec2 laidOutFor_ { 0.0f };
-    std::optional<uint64_t> shownVersion_;
+    bool stale_ = true; // the board changed since the text was written
 };
 
 } // namespace ui

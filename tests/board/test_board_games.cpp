@@ -42,6 +42,9 @@ protected:
         engine::localclock::Use(std::nullopt);
     }
 
+    // The scene's record of finished games.
+    GameRecord* Record() { return engine().FindFirst<GameRecord>(); }
+
     // A move of either side, played the way the computer plays its moves.
     void Play(const std::string& uci) {
         const auto from = rules::ParseSquareName(uci.substr(0, 2));
@@ -109,10 +112,10 @@ TEST_P(RecordEnding, WritesOneFileThatReplaysToTheBoard) {
 
     const std::vector<std::filesystem::path> files = Files();
     ASSERT_EQ(files.size(), 1u);
-    ASSERT_NE(GameRecord::Instance, nullptr);
-    EXPECT_EQ(GameRecord::Instance->lastFile(), files[0]);
+    ASSERT_NE(Record(), nullptr);
+    EXPECT_EQ(Record()->lastFile(), files[0]);
     const std::string text = ReadAll(files[0]);
-    EXPECT_EQ(text, GameRecord::Instance->lastPgn());
+    EXPECT_EQ(text, Record()->lastPgn());
     EXPECT_NE(text.find(std::string("[Result \"") + c.result + "\"]\n"), std::string::npos) << text;
     EXPECT_NE(text.find(std::string("{") + c.comment + "}"), std::string::npos) << text;
     EXPECT_EQ(text.find("[FEN ") != std::string::npos, *c.fen != '\0') << text;
@@ -160,9 +163,9 @@ TEST_F(RecordTest, AFolderThatCannotBeWrittenIsLoggedAndSavedLater) {
     std::ofstream(gamesFolder) << "a file where the folder should be";
     StartScene();
     board->Resign();
-    ASSERT_NE(GameRecord::Instance, nullptr);
-    EXPECT_TRUE(GameRecord::Instance->lastFile().empty());
-    EXPECT_FALSE(GameRecord::Instance->lastPgn().empty());
+    ASSERT_NE(Record(), nullptr);
+    EXPECT_TRUE(Record()->lastFile().empty());
+    EXPECT_FALSE(Record()->lastPgn().empty());
     bool logged = false;
     for (const auto& r : log.records())
         logged = logged
@@ -171,11 +174,11 @@ TEST_F(RecordTest, AFolderThatCannotBeWrittenIsLoggedAndSavedLater) {
     EXPECT_TRUE(logged);
 
     std::filesystem::remove(gamesFolder);
-    const std::filesystem::path file = GameRecord::Instance->SaveLast();
+    const std::filesystem::path file = Record()->SaveLast();
     ASSERT_FALSE(file.empty());
     EXPECT_EQ(file.parent_path(), gamesFolder);
-    EXPECT_EQ(ReadAll(file), GameRecord::Instance->lastPgn());
-    EXPECT_EQ(GameRecord::Instance->SaveLast(), file) << "a file that is there is not rewritten";
+    EXPECT_EQ(ReadAll(file), Record()->lastPgn());
+    EXPECT_EQ(Record()->SaveLast(), file) << "a file that is there is not rewritten";
 }
 
 // Debian's pgn-extract reads every file the game writes without a complaint and reaches the
@@ -190,9 +193,9 @@ TEST_F(RecordTest, PgnExtractReadsEveryGameToTheSamePosition) {
     };
     std::vector<Written> games;
     const auto keep = [&](const std::string& fen, bool stalemate) {
-        ASSERT_NE(GameRecord::Instance, nullptr);
-        ASSERT_FALSE(GameRecord::Instance->lastFile().empty());
-        games.push_back({ GameRecord::Instance->lastFile(), fen, stalemate });
+        ASSERT_NE(Record(), nullptr);
+        ASSERT_FALSE(Record()->lastFile().empty());
+        games.push_back({ Record()->lastFile(), fen, stalemate });
     };
 
     StartScene();
@@ -256,8 +259,8 @@ TEST_F(RecordTest, PgnExtractReadsEveryGameToTheSamePosition) {
 TEST_F(RecordTest, ThePgnButtonSavesOrHandsOverTheGame) {
     StartScene();
     for (const char* move : { "f2f3", "e7e5", "g2g4", "d8h4" }) Play(move);
-    ASSERT_NE(GameRecord::Instance, nullptr);
-    const std::filesystem::path file = GameRecord::Instance->lastFile();
+    ASSERT_NE(Record(), nullptr);
+    const std::filesystem::path file = Record()->lastFile();
     ASSERT_FALSE(file.empty());
     std::filesystem::remove(file);
     Frame();
@@ -268,7 +271,7 @@ TEST_F(RecordTest, ThePgnButtonSavesOrHandsOverTheGame) {
     EXPECT_EQ(button->label, "Save PGN");
     button->Click();
     ASSERT_TRUE(std::filesystem::exists(file));
-    EXPECT_EQ(ReadAll(file), GameRecord::Instance->lastPgn());
+    EXPECT_EQ(ReadAll(file), Record()->lastPgn());
     EXPECT_EQ(note->text, "Saved");
 
     std::vector<std::pair<std::string, std::string>> offered;
@@ -279,7 +282,7 @@ TEST_F(RecordTest, ThePgnButtonSavesOrHandsOverTheGame) {
     ui::PgnOffer::download = nullptr;
     ASSERT_EQ(offered.size(), 1u);
     EXPECT_EQ(offered[0].first, file.filename().string());
-    EXPECT_EQ(offered[0].second, GameRecord::Instance->lastPgn());
+    EXPECT_EQ(offered[0].second, Record()->lastPgn());
 }
 
 } // namespace

@@ -49,7 +49,8 @@ TEST_F(LeaveTest, ResignHandsTheGameToBlackOnceWhoeverIsToMove) {
         SCOPED_TRACE(blackToMove ? "black to move" : "white to move");
         StartScene({ true });
         int ended = 0;
-        board->AddGameEndListener([&ended](board::GameEnding ending) {
+        engine::Tracked listener;
+        board->GameEnded().Connect(&listener, [&ended](board::GameEnding ending) {
             EXPECT_EQ(ending, board::GameEnding::WhiteResigned);
             ++ended;
         });

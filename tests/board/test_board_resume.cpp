@@ -243,12 +243,13 @@ TEST_F(ResumeTest, TheBoardRefusesAReplayThatGoesWrong) {
     // The save is checked on a position of its own before the board replays it; should the two
     // ever disagree, the board's replay says what went wrong too.
     StartScene();
-    GameResume* resume = GameResume::Instance;
+    GameResume* resume = engine().FindFirst<GameResume>();
     ASSERT_NE(resume, nullptr);
     EXPECT_EQ(resume->Replay(*board, { { "e2e4", "e2e5" }, "" }),
         "move 2 (e2e5): no piece of the side to move stands on e2");
     StartScene();
-    EXPECT_EQ(GameResume::Instance->Replay(*board, { { "e2e4" }, "8/8/8/8/8/8/8/8 w - - 0 1" }),
+    EXPECT_EQ(engine().FindFirst<GameResume>()->Replay(
+                  *board, { { "e2e4" }, "8/8/8/8/8/8/8/8 w - - 0 1" }),
         "the moves lead to rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1, not to the "
         "saved 8/8/8/8/8/8/8/8 w - - 0 1");
 }

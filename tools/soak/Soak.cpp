@@ -176,7 +176,8 @@ int main(int argc, char** argv) {
         BoardManager& board = *BoardManager::Instance;
         std::optional<board::GameEnding> ending;
         bool whiteLost = false;
-        board.AddGameEndListener([&](board::GameEnding e) {
+        engine::Tracked listener;
+        board.GameEnded().Connect(&listener, [&](board::GameEnding e) {
             ending = e;
             whiteLost = board.isWhiteTurn;
         });

@@ -30,12 +30,6 @@ bool UIElement::visible() const {
     return gameObject() && gameObject()->activeInHierarchy();
 }
 
-void UIButton::Click() {
-    // Listeners may add listeners; iterate over the ones present when the click began.
-    auto current = listeners_;
-    for (auto& l : current) l();
-}
-
 UIElement* HitTest(Engine& engine, glm::vec2 point) {
     auto& objects = engine.objects();
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) {

@@ -11,6 +11,7 @@
 // (later on top) and are visible while their object is active in the hierarchy. A press lands
 // on the topmost visible button or blocking panel under it, which takes it from the game.
 #include "platform/engine/Component.h"
+#include "platform/engine/Signal.h"
 
 #include <functional>
 #include <glm/glm.hpp>
@@ -83,9 +84,17 @@ public:
     glm::vec4 textColor { 1.0f, 1.0f, 1.0f, 1.0f };
     float cornerRadius = 10.0f;
 
-    void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
+    // A listener that lasts as long as the button.
+    void AddListener(std::function<void()> listener) {
+        clicked_.Connect(this, std::move(listener));
+    }
+    // (handler->*method)() on every click, for as long as handler lives (a button handler of a
+    // component: MainMenu::PlayGame, say).
+    template <class Handler> void AddListener(Handler* handler, void (Handler::*method)()) {
+        clicked_.Connect(handler, method);
+    }
     // Calls every listener in the order they were added.
-    void Click();
+    void Click() { clicked_.Emit(); }
     bool BlocksPress() const override { return true; }
 
     // Looks for the renderer, kept by the UI layer each frame.
@@ -93,7 +102,7 @@ public:
     bool pressed = false;
 
 private:
-    std::vector<std::function<void()>> listeners_;
+    Signal<> clicked_;
 };
 
 // The topmost visible element under `point` that takes presses, or nullptr.
