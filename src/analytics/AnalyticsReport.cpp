@@ -2,6 +2,7 @@
 
 #include "platform/analytics_sdk/DeviceSdk.h"
 #include "platform/analytics_sdk/EventJson.h"
+#include "platform/engine/Printable.h"
 
 #include <algorithm>
 #include <array>
@@ -143,7 +144,8 @@ int RunReportCommand(const std::vector<std::string>& args, std::ostream& out, st
         if (args[i] == "--file" && i + 1 < args.size()) {
             file = args[++i];
         } else {
-            err << "chess3d-cli: analytics takes only --file FILE, got '" << args[i] << "'\n";
+            err << "chess3d-cli: analytics takes only --file FILE, got '"
+                << engine::Printable(args[i]) << "'\n";
             return 2;
         }
     }
@@ -157,7 +159,8 @@ int RunReportCommand(const std::vector<std::string>& args, std::ostream& out, st
     }
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
-        err << "chess3d-cli: no analytics queue file at " << file.string() << '\n';
+        err << "chess3d-cli: no analytics queue file at " << engine::Printable(file.string())
+            << '\n';
         return 2;
     }
     out << QueueReport(analytics_sdk::ReadQueueFile(file, report), file.string());

@@ -56,8 +56,8 @@ std::optional<AiArgs> ParseArgs(const std::vector<std::string>& args, std::ostre
             uint64_t seed = 0;
             const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
             if (error != std::errc() || end != text.data() + text.size()) {
-                err << "chess3d-cli ai: --seed takes an unsigned whole number, got '" << text
-                    << "'\n";
+                err << "chess3d-cli ai: --seed takes an unsigned whole number, got '"
+                    << engine::Printable(text) << "'\n";
                 return std::nullopt;
             }
             parsed.seed = seed;

@@ -9,6 +9,7 @@
 
 #include "ai/Perft.h"
 #include "platform/engine/Printable.h"
+#include "platform/engine/RegularFile.h"
 #include "rules/Notation.h"
 #include "rules/Pgn.h"
 #include "rules/Position.h"
@@ -116,7 +117,8 @@ int RunPerftCommand(const std::vector<std::string>& args, std::ostream& out, std
     if (error != std::errc() || end != text.data() + text.size() || depth < 1
         || depth > std::min(MAX_COMMAND_PERFT_DEPTH, MaxPerftDepth())) {
         err << "chess3d-cli perft: --depth takes a whole number from 1 to "
-            << MAX_COMMAND_PERFT_DEPTH << " (deeper counts run for hours), got '" << text << "'\n";
+            << MAX_COMMAND_PERFT_DEPTH << " (deeper counts run for hours), got '"
+            << engine::Printable(text) << "'\n";
         return 2;
     }
     const std::unique_ptr<Position> position = LoadPosition(parsed->fen, "perft", err);
@@ -162,7 +164,8 @@ int RunSanCommand(const std::vector<std::string>& args, std::ostream& out, std::
     for (size_t n = 0; n < moves.size(); ++n) {
         const std::string& uci = moves[n];
         if (const std::optional<std::string> reason = RefuseUciMove(*position, uci)) {
-            err << "chess3d-cli san: move " << n + 1 << " '" << uci << "': " << *reason << '\n';
+            err << "chess3d-cli san: move " << n + 1 << " '" << engine::Printable(uci)
+                << "': " << engine::Printable(*reason) << '\n';
             return 2;
         }
         const BoardSquare from = *ParseSquareName(uci.substr(0, 2));
@@ -181,17 +184,13 @@ constexpr std::uintmax_t MAX_PGN_BYTES = 4 << 20;
 
 // Reads the whole file into `text`; what stands in the way of reading it, if anything.
 std::optional<std::string> ReadPgnFile(const std::string& path, std::string& text) {
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(path, ec);
-    if (ec || !std::filesystem::exists(status)) return "no such file";
-    if (!std::filesystem::is_regular_file(status)) return "not a regular file";
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec) return "cannot read its size";
-    if (size > MAX_PGN_BYTES)
-        return "larger than " + std::to_string(MAX_PGN_BYTES >> 20) + " MiB; give one game";
-    std::ifstream in(path, std::ios::binary);
-    text.assign(static_cast<size_t>(size), '\0');
-    if (!in || !in.read(text.data(), static_cast<std::streamsize>(size))) return "cannot be read";
+    auto read = engine::ReadRegularFile(path, MAX_PGN_BYTES);
+    if (auto* refusal = std::get_if<engine::FileRefusal>(&read)) {
+        if (refusal->reason == engine::FileRefusal::Reason::TooLarge)
+            return refusal->text + "; give one game";
+        return std::move(refusal->text);
+    }
+    text = std::move(std::get<std::string>(read));
     return std::nullopt;
 }
 
@@ -203,7 +202,7 @@ int RunPgnCommand(const std::vector<std::string>& args, std::ostream& out, std::
         if (args[i] == "--file" && i + 1 < args.size() && !file) {
             file = args[++i];
         } else {
-            err << "chess3d-cli pgn: unexpected argument '" << args[i] << "'\n";
+            err << "chess3d-cli pgn: unexpected argument '" << engine::Printable(args[i]) << "'\n";
             return 2;
         }
     }
@@ -213,12 +212,13 @@ int RunPgnCommand(const std::vector<std::string>& args, std::ostream& out, std::
     }
     std::string text;
     if (const std::optional<std::string> problem = ReadPgnFile(*file, text)) {
-        err << "chess3d-cli pgn: " << *file << ": " << *problem << '\n';
+        err << "chess3d-cli pgn: " << engine::Printable(*file) << ": " << *problem << '\n';
         return 2;
     }
     std::variant<rules::PgnReplay, rules::PgnError> replay = rules::ReplayPgn(text);
     if (const auto* error = std::get_if<rules::PgnError>(&replay)) {
-        err << "chess3d-cli pgn: " << *file << ":" << error->line << ": " << error->reason << '\n';
+        err << "chess3d-cli pgn: " << engine::Printable(*file) << ":" << error->line << ": "
+            << engine::Printable(error->reason) << '\n';
         return 2;
     }
     out << std::get<rules::PgnReplay>(replay).fen << '\n';

@@ -97,18 +97,21 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
                 int n = -1;
                 auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
                 if (ec != std::errc() || end != v->data() + v->size() || n < 0)
-                    return "--scene takes a build index of 0 or more, got '" + *v + "'";
+                    return "--scene takes a build index of 0 or more, got '" + engine::Printable(*v)
+                        + "'";
                 options.scene = n;
             } else {
                 auto n = PositiveInt(*v);
-                if (!n) return a + " takes a whole number of 1 or more, got '" + *v + "'";
+                if (!n)
+                    return a + " takes a whole number of 1 or more, got '" + engine::Printable(*v)
+                        + "'";
                 if (a == "--frames")
                     options.frames = *n;
                 else
                     options.benchFrames = *n;
             }
         } else {
-            return "unknown argument '" + a + "'";
+            return "unknown argument '" + engine::Printable(a) + "'";
         }
     }
     if (options.scenario || options.screenshot || options.benchFrames)
@@ -143,7 +146,7 @@ std::optional<std::string> ApplyRenderSettings(
         auto [end, ec] = std::from_chars(value->data(), value->data() + value->size(), n);
         if (ec != std::errc() || end != value->data() + value->size() || n < 0 || n > e.max)
             return std::string("the setting ") + e.key + " takes a whole number from 0 to "
-                + std::to_string(e.max) + ", got '" + *value + "'";
+                + std::to_string(e.max) + ", got '" + engine::Printable(*value) + "'";
         *e.target = n;
     }
     return std::nullopt;

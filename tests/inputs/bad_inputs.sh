@@ -27,7 +27,8 @@ script bytes.scenario '\xef\xbb\xbfframes 1\n'
 script board.scenario 'scene 2\nframes 130\n'
 
 # row NAME EXPECTED_CODE MESSAGE_PART [env K=V ...] PROGRAM ARGS...: the message is looked for in
-# what the program prints (a scenario prints the game's log lines on stdout, errors on stderr)
+# what the program prints (a scenario prints the game's log lines on stdout, errors on stderr),
+# which may hold no raw control character: what quotes outside input shows such bytes as \xNN.
 row() {
   local name=$1 code=$2 part=$3
   shift 3
@@ -35,7 +36,10 @@ row() {
   local err got
   err=$(timeout 60 "$@" 2>&1)
   got=$?
-  if [ "$got" -ne "$code" ]; then
+  if printf '%s' "$err" | tr -d '\n\t' | LC_ALL=C grep -q '[[:cntrl:]]'; then
+    echo "FAIL $name: a raw control character in the message ($*)"; echo "$err" | cat -v | head -5
+    failures=$((failures + 1))
+  elif [ "$got" -ne "$code" ]; then
     echo "FAIL $name: exit $got, expected $code ($*)"; echo "$err" | head -5
     failures=$((failures + 1))
   elif [[ "$err" != *"$part"* ]]; then
@@ -66,7 +70,7 @@ row cli-ads-latency 2 "ads_latency takes a whole number of frames" "$CLI" --set 
 row cli-switch 0 'settings: motion takes on or off, got "maybe"' "$CLI" --set motion=maybe run board.scenario
 row cli-data-dir 0 "key-value store: cannot create" "$CLI" --set data_dir=/dev/null run board.scenario
 row cli-analytics-endpoint 0 "is no endpoint" "$CLI" --set analytics_endpoint=ftp://collector run ok.scenario
-row cli-analytics-bytes 0 "analytics_file_max_bytes takes a whole number of at least 4096" "$CLI" --set analytics_file_max_bytes=-3 run ok.scenario
+row cli-analytics-bytes 0 "analytics_file_max_bytes takes a whole number from 4096 to 67108864" "$CLI" --set analytics_file_max_bytes=-3 run ok.scenario
 row cli-script-missing 2 "cannot read 'absent.scenario'" "$CLI" run absent.scenario
 row cli-script-folder 2 "cannot read 'folder': a folder" "$CLI" run folder
 row cli-script-endless 2 "a script holds at most 16 MiB" "$CLI" run /dev/zero
@@ -77,6 +81,31 @@ row cli-script-seconds 2 "line 1: seconds takes a time from 0 to 3600" "$CLI" ru
 row cli-script-press 2 "line 1: press takes coordinates between" "$CLI" run press.scenario
 row cli-script-scene 2 "line 1: scene takes a build index" "$CLI" run scene.scenario
 row cli-script-bom 2 "unknown command '\\xEF\\xBB\\xBFframes'" "$CLI" run bytes.scenario
+# Raw control bytes (and a line break that would forge a log line) in every value that a message
+# quotes: each shows as \xNN.
+ESC=$'\x1b[2J'
+row cli-perft-depth-bytes 2 "got '9\\x1B[2J'" "$CLI" perft --fen "$FEN" --depth "9$ESC"
+row cli-ai-seed-bytes 2 "got '1\\x01'" "$CLI" ai --fen "4k3/8/8/8/8/8/8/4K3 b - - 0 1" --seed $'1\x01'
+row cli-san-bytes 2 "move 1 'e1e2\\x1B[2J'" "$CLI" san --fen "$FEN" "e1e2$ESC"
+row cli-pgn-file-bytes 2 "x\\x01.pgn: no such file" "$CLI" pgn --file $'x\x01.pgn'
+row cli-pgn-argument-bytes 2 "unexpected argument 'x\\x01'" "$CLI" pgn --file unclosed.pgn $'x\x01'
+row cli-log-bytes 2 'bad part "chatty\x0D\x0Aerror: forged"' "$CLI" --set log=$'chatty\r\nerror: forged' moves --fen "$FEN"
+row cli-log-env-bytes 2 'bad part "chatty\x07"' env CHESS3D_LOG=$'chatty\a' "$CLI" moves --fen "$FEN"
+row cli-seed-bytes 2 'seed="1\x01"' "$CLI" --set seed=$'1\x01' moves --fen "$FEN"
+row cli-ads-fill-bytes 2 "got 'on\\x1B[2J'" "$CLI" --set "ads_fill=on$ESC" run ok.scenario
+row cli-ads-currency-bytes 2 "got 'US\\x01'" "$CLI" --set ads_currency=$'US\x01' run ok.scenario
+row cli-analytics-bound-bytes 0 "got '1\\x01'" "$CLI" --set analytics_file_max_bytes=$'1\x01' run ok.scenario
+row cli-analytics-argument-bytes 2 "got 'x\\x01'" "$CLI" analytics $'x\x01'
+# A FIFO where a file is read: refused at once, never waited on.
+mkfifo fifo.pgn
+row cli-pgn-fifo 2 "fifo.pgn: not a regular file" "$CLI" pgn --file fifo.pgn
+mkdir -p fifo-data/analytics
+mkfifo fifo-data/prefs.txt fifo-data/analytics/events.ndjson
+row cli-store-fifo 0 "prefs.txt: cannot read it (not a regular file)" "$CLI" --set data_dir="$WORK/fifo-data" run board.scenario
+mkdir -p cfg/chess3d
+mkfifo cfg/chess3d/settings.ini
+row cli-settings-fifo 0 "settings.ini: not a regular file" env XDG_CONFIG_HOME="$WORK/cfg" "$CLI" moves --fen "$FEN"
+rm -rf cfg
 # settings.ini: told on stderr, the command goes on.
 mkdir -p cfg/chess3d
 printf 'not a pair\n' > cfg/chess3d/settings.ini
@@ -89,6 +118,7 @@ if [ "$WINDOW" != "-" ]; then
   row window-script-endless 2 "a script holds at most 16 MiB" "$WINDOW" --scenario /dev/zero
   row window-frames 2 "--frames takes a whole number of 1 or more" "$WINDOW" --frames 0
   row window-scene 2 "--scene 99" "$WINDOW" --scene 99 --frames 1 --screenshot w.png
+  row window-msaa-bytes 2 "got '1\\x01'" "$WINDOW" --set msaa=$'1\x01' --frames 1 --screenshot w.png
   row window-msaa 2 "the setting msaa takes a whole number from 0 to 16" "$WINDOW" --set msaa=99 --frames 1 --screenshot w.png
   row window-bad-log 2 'bad part "chatty"' "$WINDOW" --set log=chatty --frames 1 --screenshot w.png
   row window-font-truncated 2 "UI font" "$WINDOW" --set font=truncated.ttf --frames 1 --screenshot w.png

@@ -4,6 +4,7 @@
 #include "platform/ads_sdk/BannerView.h"
 #include "platform/ads_sdk/FullScreenAd.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Printable.h"
 #include "platform/engine/Settings.h"
 
 #include <algorithm>
@@ -40,7 +41,8 @@ std::optional<double> Seconds(const std::string& text) {
 std::variant<NetworkConfig, std::string> ConfigFromSettings(const engine::Settings& settings) {
     NetworkConfig config;
     auto bad = [](const char* key, const char* takes, const std::string& got) {
-        return std::string("the setting ") + key + " takes " + takes + ", got '" + got + "'";
+        return std::string("the setting ") + key + " takes " + takes + ", got '"
+            + engine::Printable(got) + "'";
     };
     if (auto v = settings.Get("ads_fill")) {
         auto on = OnOff(*v);

@@ -3,6 +3,7 @@
 #include "platform/analytics_sdk/EventJson.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Paths.h"
+#include "platform/engine/Printable.h"
 #include "platform/engine/Settings.h"
 
 #include <charconv>
@@ -39,11 +40,13 @@ DeviceOptions OptionsFromSettings(const Reporter& report) {
     if (auto limit = settings.Get("analytics_file_max_bytes")) {
         size_t bytes = 0;
         auto [end, ec] = std::from_chars(limit->data(), limit->data() + limit->size(), bytes);
-        if (ec != std::errc() || end != limit->data() + limit->size() || bytes < MIN_FILE_BYTES)
+        if (ec != std::errc() || end != limit->data() + limit->size() || bytes < MIN_FILE_BYTES
+            || bytes > EventQueue::MAX_FILE_BYTES)
             report(Level::Error,
-                "analytics: the setting analytics_file_max_bytes takes a whole number of at least "
-                    + std::to_string(MIN_FILE_BYTES) + ", got '" + *limit + "'; using "
-                    + std::to_string(options.maxBytes));
+                "analytics: the setting analytics_file_max_bytes takes a whole number from "
+                    + std::to_string(MIN_FILE_BYTES) + " to "
+                    + std::to_string(EventQueue::MAX_FILE_BYTES) + ", got '"
+                    + engine::Printable(*limit) + "'; using " + std::to_string(options.maxBytes));
         else
             options.maxBytes = bytes;
     }

@@ -17,7 +17,7 @@
 // Settings, read when the SDK is initialised:
 //   analytics_file            the queue file; default <data dir>/analytics/events.ndjson (a
 //                             relative path is taken under the data dir)
-//   analytics_file_max_bytes  the queue file's bound, 1048576 by default, at least 4096
+//   analytics_file_max_bytes  the queue file's bound, 1048576 by default, 4096 to 64 MiB
 //   analytics_endpoint        the collector's http(s) URL; unset: nothing is sent
 //   analytics_secret          the key of the requests' HMAC-SHA256 signature
 //   analytics_game_key        the game's key, sent with every request

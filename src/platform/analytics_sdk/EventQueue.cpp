@@ -1,12 +1,12 @@
 #include "platform/analytics_sdk/EventQueue.h"
 
 #include "platform/analytics_sdk/EventJson.h"
+#include "platform/engine/RegularFile.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_set>
@@ -20,6 +20,8 @@ using engine::log::Level;
 // Sent and damaged lines are dropped down to this share of the bound, so that a full queue is
 // not rewritten at every append.
 constexpr size_t LOW_WATER_PERCENT = 75;
+// The delivery record names one event.
+constexpr std::uintmax_t MAX_CURSOR_BYTES = 4096;
 
 std::filesystem::path CursorFile(const std::filesystem::path& file) {
     return file.string() + ".sent";
@@ -27,15 +29,20 @@ std::filesystem::path CursorFile(const std::filesystem::path& file) {
 
 // The delivery record: none when there is none yet or it cannot be read.
 std::optional<EventKey> ReadCursor(const std::filesystem::path& file, const Reporter& report) {
-    std::ifstream in(CursorFile(file), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text;
-    std::getline(in, text);
-    auto key = ParseJsonKey(text);
+    const std::filesystem::path cursor = CursorFile(file);
+    auto read = engine::ReadRegularFile(cursor, MAX_CURSOR_BYTES);
+    if (const auto* refusal = std::get_if<engine::FileRefusal>(&read)) {
+        if (refusal->reason != engine::FileRefusal::Reason::Missing)
+            report(Level::Error,
+                "analytics: cannot read " + cursor.string() + " (" + refusal->text
+                    + "); every queued event counts as unsent");
+        return std::nullopt;
+    }
+    const std::string& bytes = std::get<std::string>(read);
+    auto key = ParseJsonKey(bytes.substr(0, bytes.find('\n')));
     if (!key)
         report(Level::Error,
-            "analytics: " + CursorFile(file).string()
-                + " is damaged; every queued event counts as unsent");
+            "analytics: " + cursor.string() + " is damaged; every queued event counts as unsent");
     return key;
 }
 
@@ -47,11 +54,15 @@ std::string ErrnoText() {
 
 QueueContents ReadQueueFile(const std::filesystem::path& file, const Reporter& report) {
     QueueContents contents;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return contents;
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const std::string text = buffer.str();
+    auto read = engine::ReadRegularFile(file, EventQueue::MAX_FILE_BYTES);
+    if (const auto* refusal = std::get_if<engine::FileRefusal>(&read)) {
+        if (refusal->reason != engine::FileRefusal::Reason::Missing)
+            report(Level::Error,
+                "analytics: cannot read " + file.string() + " (" + refusal->text
+                    + "); its events are not sent");
+        return contents;
+    }
+    const std::string& text = std::get<std::string>(read);
     size_t start = 0;
     int number = 0;
     while (start < text.size()) {
@@ -99,16 +110,17 @@ void EventQueue::Close() {
 bool EventQueue::Open() {
     std::error_code ec;
     if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
-    const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) {
+    // Only a regular file: a FIFO in its place would block the open, and so the quit.
+    auto opened = engine::OpenRegularFile(file_, O_WRONLY | O_CREAT | O_APPEND);
+    if (const auto* refusal = std::get_if<engine::FileRefusal>(&opened)) {
         if (!unwritableReported_)
             report_(Level::Error,
-                "analytics: cannot write " + file_.string() + " (" + ErrnoText()
+                "analytics: cannot write " + file_.string() + " (" + refusal->text
                     + "); events are kept in memory and the write is tried again");
         unwritableReported_ = true;
         return false;
     }
-    fd_ = fd;
+    fd_ = std::get<int>(opened);
     if (unwritableReported_)
         report_(Level::Info, "analytics: writing " + file_.string() + " again");
     unwritableReported_ = false;

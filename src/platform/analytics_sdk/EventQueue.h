@@ -48,6 +48,8 @@ class EventQueue {
 public:
     static constexpr size_t DEFAULT_MAX_BYTES = 1024 * 1024;
     static constexpr size_t MAX_WAITING = 10000;
+    // The largest queue file read back, and so the largest bound a queue may be given.
+    static constexpr size_t MAX_FILE_BYTES = 64 << 20;
 
     EventQueue(std::filesystem::path file, size_t maxBytes, Reporter report);
     ~EventQueue();

@@ -1,6 +1,7 @@
 #include "platform/audio/Audio.h"
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Printable.h"
 #include "platform/engine/Settings.h"
 
 #include <AL/al.h>
@@ -63,7 +64,8 @@ void Audio::Open() {
     if (s.device) s.context = alcCreateContext(s.device, nullptr);
     if (!s.context || !alcMakeContextCurrent(s.context)) {
         engine::log::Info(Channel::Engine,
-            std::string("sound: no audio device") + (named ? " '" + *name + "'" : "")
+            std::string("sound: no audio device")
+                + (named ? " '" + engine::Printable(*name) + "'" : "")
                 + "; the game plays silently");
         if (s.context) alcDestroyContext(s.context);
         if (s.device) alcCloseDevice(s.device);

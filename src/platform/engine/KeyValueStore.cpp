@@ -4,13 +4,10 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Paths.h"
+#include "platform/engine/RegularFile.h"
 
-#include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <vector>
 
 namespace engine {
@@ -19,6 +16,8 @@ namespace {
 constexpr std::string_view HEADER = "chess3d-store 1";
 constexpr const char* DEFAULT_FILE_NAME = "prefs.txt";
 constexpr int MAX_CORRUPT_COPIES = 100;
+// A store holds a few settings and a saved game: anything far larger is not one.
+constexpr std::uintmax_t MAX_STORE_BYTES = 16 << 20;
 
 void LogError(const std::string& text) {
     log::Error(log::Channel::Engine, "key-value store: " + text);
@@ -107,17 +106,6 @@ std::optional<std::string> Unescape(std::string_view text) {
         }
     }
     return out;
-}
-
-// Reads the whole file into `bytes`; an error text when it cannot.
-std::optional<std::string> ReadAll(const std::filesystem::path& file, std::string& bytes) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::string(std::strerror(errno));
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return std::string("read error");
-    bytes = std::move(buffer).str();
-    return std::nullopt;
 }
 
 struct DefaultStore {
@@ -233,23 +221,22 @@ void KeyValueStore::Load() {
     if (file_.empty()) return; // kept in memory only
     RemoveUnfinishedSaves();
 
-    std::error_code ec;
-    const auto status = std::filesystem::status(file_, ec);
-    if (status.type() == std::filesystem::file_type::not_found) return;
-    if (ec) {
-        MoveAside("cannot read it (" + ec.message() + ")");
-        return;
+    auto read = ReadRegularFile(file_, MAX_STORE_BYTES);
+    if (const auto* refusal = std::get_if<FileRefusal>(&read)) {
+        switch (refusal->reason) {
+        case FileRefusal::Reason::Missing:
+            return;
+        case FileRefusal::Reason::Folder:
+            // Nothing to move aside: a folder is in the way, and Save will say so too.
+            LogError("cannot read " + file_.string() + ": it is a folder; starting empty");
+            return;
+        default:
+            // A FIFO, a device or an outsized file is moved aside unread, like a damaged one.
+            MoveAside("cannot read it (" + refusal->text + ")");
+            return;
+        }
     }
-    if (std::filesystem::is_directory(status)) {
-        // Nothing to move aside: a folder is in the way, and Save will say so too.
-        LogError("cannot read " + file_.string() + ": it is a folder; starting empty");
-        return;
-    }
-    std::string bytes;
-    if (auto error = ReadAll(file_, bytes)) {
-        MoveAside("cannot read it (" + *error + ")");
-        return;
-    }
+    const std::string& bytes = std::get<std::string>(read);
 
     std::map<std::string, Value, std::less<>> loaded;
     std::string problem;

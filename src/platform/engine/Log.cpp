@@ -1,6 +1,7 @@
 #include "platform/engine/Log.h"
 
 #include "platform/engine/Paths.h"
+#include "platform/engine/Printable.h"
 #include "platform/engine/Settings.h"
 
 #include <spdlog/logger.h>
@@ -203,7 +204,7 @@ bool Configure(std::string_view spec) {
     std::copy(std::begin(g_threshold), std::end(g_threshold), t.begin());
     if (auto bad = ApplySpec(spec, t)) {
         Error(Channel::Engine,
-            "log levels: bad part \"" + std::string(*bad) + "\" in \"" + std::string(spec)
+            "log levels: bad part \"" + Printable(*bad) + "\" in \"" + Printable(spec)
                 + "\" (expected info, error, off or channel=level); levels unchanged");
         return false;
     }

@@ -1,6 +1,7 @@
 #include "platform/engine/Random.h"
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Printable.h"
 #include "platform/engine/Settings.h"
 
 #include <cassert>
@@ -146,7 +147,7 @@ std::optional<std::string> SeedFromSettings() {
     const auto [end, ec]
         = std::from_chars(digits.data(), digits.data() + digits.size(), seed, base);
     if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) {
-        std::string error = "random: the setting seed=\"" + *text
+        std::string error = "random: the setting seed=\"" + Printable(*text)
             + "\" is not an unsigned 64-bit number; seeding stays as it was";
         log::Error(log::Channel::Engine, error);
         return error;

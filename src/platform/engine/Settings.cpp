@@ -3,14 +3,24 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Paths.h"
 #include "platform/engine/Printable.h"
+#include "platform/engine/RegularFile.h"
 
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 namespace engine {
 namespace {
+
+// settings.ini holds a few dozen short lines.
+constexpr std::uintmax_t MAX_SETTINGS_FILE_BYTES = 1 << 20;
+
+// A byte-order mark of UTF-16, or the NUL that UTF-16 puts beside every ASCII letter: an editor
+// saved the file in another encoding, and no line of it would read as meant.
+bool IsUtf16(std::string_view bytes) {
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return true;
+    return bytes.size() >= 2 && (bytes[0] == '\0' || bytes[1] == '\0');
+}
 
 std::string_view Trim(std::string_view text) {
     const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -96,30 +106,31 @@ void Settings::Set(std::string_view key, std::string_view value) {
 }
 
 std::optional<std::string> Settings::LoadFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (status.type() == std::filesystem::file_type::not_found) return std::nullopt;
-    if (ec) return "settings: cannot read " + path.string() + ": " + ec.message();
-    if (std::filesystem::is_directory(status))
-        return "settings: cannot read " + path.string() + ": it is a folder";
-
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "settings: cannot open " + path.string();
+    const std::string name = Printable(path.string());
+    auto read = ReadRegularFile(path, MAX_SETTINGS_FILE_BYTES);
+    if (const auto* refusal = std::get_if<FileRefusal>(&read)) {
+        if (refusal->reason == FileRefusal::Reason::Missing) return std::nullopt;
+        return "settings: cannot read " + name + ": " + refusal->text + "; none of it is used";
+    }
+    const std::string& bytes = std::get<std::string>(read);
+    if (IsUtf16(bytes))
+        return "settings: " + name
+            + " is UTF-16 text; save it as UTF-8 (plain text); none of it is used";
 
     Level loaded;
     std::vector<int> badLines;
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        std::string_view text = line;
-        if (number == 1 && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-        text = Trim(text);
+    std::string_view rest = bytes;
+    if (rest.starts_with("\xEF\xBB\xBF")) rest.remove_prefix(3);
+    for (int number = 1; !rest.empty(); ++number) {
+        const size_t end = rest.find('\n');
+        std::string_view text = Trim(rest.substr(0, end));
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
         if (text.empty() || text.front() == '#') continue;
         if (auto pair = SplitPair(text))
             loaded.insert_or_assign(std::move(pair->first), std::move(pair->second));
         else
             badLines.push_back(number);
     }
-    if (in.bad()) return "settings: error while reading " + path.string();
 
     {
         std::lock_guard lock(mutex_);
@@ -128,7 +139,7 @@ std::optional<std::string> Settings::LoadFile(const std::filesystem::path& path)
     if (badLines.empty()) return std::nullopt;
     // Only line numbers: a malformed line may hold a secret.
     std::ostringstream message;
-    message << "settings: " << path.string() << ": expected \"key = value\" on line";
+    message << "settings: " << name << ": expected \"key = value\" on line";
     if (badLines.size() > 1) message << 's';
     for (size_t i = 0; i < badLines.size(); ++i) message << (i ? ", " : " ") << badLines[i];
     return message.str();

@@ -1,9 +1,12 @@
 #include "platform/render/Font.h"
 
+#include "platform/engine/Printable.h"
+#include "platform/engine/RegularFile.h"
+
 #include <stb_truetype.h>
 
 #include <cmath>
-#include <fstream>
+
 #include <iterator>
 #include <optional>
 
@@ -120,25 +123,30 @@ std::optional<std::string> CheckTrueType(const std::vector<unsigned char>& d) {
 } // namespace
 
 std::variant<std::unique_ptr<Font>, std::string> Font::Load(const std::filesystem::path& file) {
-    std::error_code ec;
-    auto status = std::filesystem::status(file, ec);
-    if (ec || !std::filesystem::exists(status)) return "cannot open font file " + file.string();
-    if (!std::filesystem::is_regular_file(status))
-        return "font file " + file.string() + " is not a regular file";
-    auto bytes = std::filesystem::file_size(file, ec);
-    if (ec) return "cannot open font file " + file.string();
-    if (bytes > MAX_FONT_BYTES) return "font file " + file.string() + " is larger than 64 MiB";
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return "cannot open font file " + file.string();
+    const std::string name = engine::Printable(file.string());
+    auto read = engine::ReadRegularFile(file, MAX_FONT_BYTES);
+    if (const auto* refusal = std::get_if<engine::FileRefusal>(&read)) {
+        switch (refusal->reason) {
+        case engine::FileRefusal::Reason::Missing:
+            return "cannot open font file " + name;
+        case engine::FileRefusal::Reason::Folder:
+        case engine::FileRefusal::Reason::NotRegular:
+            return "font file " + name + " is not a regular file";
+        case engine::FileRefusal::Reason::TooLarge:
+            return "font file " + name + " is " + refusal->text;
+        case engine::FileRefusal::Reason::Unreadable:
+            break;
+        }
+        return "cannot read font file " + name + ": " + refusal->text;
+    }
+    const std::string& bytes = std::get<std::string>(read);
     std::unique_ptr<Font> font(new Font());
     State& s = *font->state_;
-    s.data.resize(size_t(bytes));
-    in.read(reinterpret_cast<char*>(s.data.data()), std::streamsize(bytes));
-    if (in.gcount() != std::streamsize(bytes)) return "cannot read font file " + file.string();
-    if (auto problem = CheckTrueType(s.data)) return "font file " + file.string() + " " + *problem;
+    s.data.assign(bytes.begin(), bytes.end());
+    if (auto problem = CheckTrueType(s.data)) return "font file " + name + " " + *problem;
     int offset = stbtt_GetFontOffsetForIndex(s.data.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&s.info, s.data.data(), offset))
-        return "font file " + file.string() + " is not a TrueType font";
+        return "font file " + name + " is not a TrueType font";
     int ascent = 0, descent = 0, lineGap = 0;
     stbtt_GetFontVMetrics(&s.info, &ascent, &descent, &lineGap);
     s.unitsAscent = static_cast<float>(ascent);

@@ -6,6 +6,8 @@
 #include "platform/analytics_sdk/EventQueue.h"
 #include "platform/engine/Log.h"
 
+#include "tests/platform/engine/FacilitiesTestSupport.h"
+
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -280,6 +282,32 @@ TEST_F(QueueTest, AnUnwritableFolderKeepsEventsInMemoryAndRetries) {
     EXPECT_EQ(written.front().sequence, 11u);
     EXPECT_EQ(reports.all.back(),
         std::pair(Level::Info, "analytics: writing " + file.string() + " again"));
+}
+
+// A FIFO where the queue or its delivery record lives would block the open, and with it the
+// quit: neither is opened, the events wait in memory, and the queue works once it is a file.
+TEST_F(QueueTest, AFifoInPlaceOfTheQueueOrItsRecordBlocksNothing) {
+    fs::create_directories(file.parent_path());
+    {
+        facilities_test::UnblockedFifo fifo(file);
+        EventQueue queue(file, EventQueue::DEFAULT_MAX_BYTES, reports.reporter());
+        queue.Append(Designs(3));
+        EXPECT_FALSE(queue.Flush());
+        EXPECT_EQ(queue.pending(), 3u);
+        EXPECT_EQ(reports.errors(),
+            std::vector<std::string> { "analytics: cannot write " + file.string()
+                + " (not a regular file); events are kept in memory and the write is tried "
+                  "again" });
+        fs::remove(file);
+        EXPECT_TRUE(queue.Flush());
+    }
+    reports.all.clear();
+    const fs::path cursor = file.string() + ".sent";
+    facilities_test::UnblockedFifo fifo(cursor);
+    EXPECT_EQ(EventsOf(ReadQueueFile(file, reports.reporter())).size(), 3u);
+    EXPECT_EQ(reports.errors(),
+        std::vector<std::string> { "analytics: cannot read " + cursor.string()
+            + " (not a regular file); every queued event counts as unsent" });
 }
 
 TEST_F(QueueTest, TheDeviceSdkQueuesEveryEventItAccepts) {

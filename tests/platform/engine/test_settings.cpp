@@ -15,6 +15,51 @@ using facilities_test::ScopedEnv;
 using facilities_test::ScratchDir;
 using facilities_test::WriteFile;
 
+// A settings.ini that is not UTF-8 text, or not a file: refused whole, with what it is.
+TEST(Settings, FilesThatAreNotUtf8TextAreRefusedWhole) {
+    const auto utf16 = [](bool bigEndian, bool mark) {
+        std::string bytes = mark ? (bigEndian ? "\xFE\xFF" : "\xFF\xFE") : "";
+        for (char c : std::string("utf16_key = off\nutf16_other = 7\n")) {
+            if (bigEndian) bytes += '\0';
+            bytes += c;
+            if (!bigEndian) bytes += '\0';
+        }
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        { "UTF-16 LE", utf16(false, true), "is UTF-16 text; save it as UTF-8" },
+        { "UTF-16 BE", utf16(true, true), "is UTF-16 text; save it as UTF-8" },
+        { "UTF-16 LE without a mark", utf16(false, false), "is UTF-16 text; save it as UTF-8" },
+        { "UTF-16 BE without a mark", utf16(true, false), "is UTF-16 text; save it as UTF-8" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        WriteFile(dir / "settings.ini", c.bytes);
+        Settings settings;
+        const auto message = settings.LoadFile(dir / "settings.ini");
+        ASSERT_TRUE(message.has_value());
+        EXPECT_NE(message->find(c.message), std::string::npos) << *message;
+        EXPECT_NE(message->find("none of it is used"), std::string::npos) << *message;
+        EXPECT_EQ(message->find("line"), std::string::npos) << "refused whole: " << *message;
+        EXPECT_EQ(settings.Get("utf16_key"), std::nullopt);
+        EXPECT_EQ(settings.Get("utf16_other"), std::nullopt);
+    }
+    {
+        SCOPED_TRACE("a FIFO");
+        ScratchDir dir;
+        facilities_test::UnblockedFifo fifo(dir / "settings.ini");
+        Settings settings;
+        EXPECT_EQ(settings.LoadFile(dir / "settings.ini"),
+            "settings: cannot read " + (dir / "settings.ini").string()
+                + ": not a regular file; none of it is used");
+    }
+}
+
 TEST(Settings, HigherLevelsWinInEveryCombination) {
     const std::string key = "h2_precedence";
     ScratchDir dir;

@@ -158,6 +158,19 @@ TEST_F(StoreTest, CorruptFilesAreLoggedMovedAsideAndTheStoreStartsEmpty) {
     }
 }
 
+TEST_F(StoreTest, AFifoInTheFilesPlaceIsMovedAsideUnreadAndTheStoreWorks) {
+    {
+        facilities_test::UnblockedFifo fifo(file);
+        Capture capture;
+        KeyValueStore store(file);
+        EXPECT_TRUE(HasEngineError(capture, "cannot read it (not a regular file); moved aside"));
+        EXPECT_TRUE(std::filesystem::is_fifo(dir / "prefs.txt.corrupt"));
+        store.SetInt("a", 5);
+        ASSERT_TRUE(store.Save());
+    }
+    EXPECT_EQ(KeyValueStore(file).GetInt("a"), 5);
+}
+
 TEST_F(StoreTest, AnEarlierCorruptCopyIsKept) {
     WriteFile(dir / "prefs.txt.corrupt", "older bad bytes");
     WriteFile(file, "newer bad bytes");
