@@ -2,122 +2,33 @@
 
 #include "platform/engine/Printable.h"
 #include "platform/engine/RegularFile.h"
+#include "platform/render/TrueTypeFile.h"
 
 #include <stb_truetype.h>
 
+#include <algorithm>
 #include <cmath>
-
-#include <iterator>
-#include <optional>
 
 namespace render {
 
 struct Font::State {
-    std::vector<unsigned char> data;
-    stbtt_fontinfo info {};
-    float unitsAscent = 0.0f;
-    float unitsDescent = 0.0f;
-    float unitsLineGap = 0.0f;
+    TrueTypeFile file;
 };
 
-Font::Font()
-    : state_(std::make_unique<State>()) {
+Font::Font(TrueTypeFile file)
+    : state_(std::make_unique<State>(State { std::move(file) })) {
 }
 Font::~Font() = default;
 
 namespace {
 
-// stb_truetype trusts every offset in the file, so a truncated or damaged font would make it
-// read outside the buffer. These checks cover what it follows: the table directory, the
-// tables it reads, the cmap subtables and the glyph offsets in loca.
 constexpr std::uintmax_t MAX_FONT_BYTES = 64u << 20;
 
-uint32_t Be16(const std::vector<unsigned char>& d, size_t at) {
-    return (uint32_t(d[at]) << 8) | d[at + 1];
-}
-uint32_t Be32(const std::vector<unsigned char>& d, size_t at) {
-    return (Be16(d, at) << 16) | Be16(d, at + 2);
-}
+// A glyph's bitmap spans at most this many ems: a larger one comes from a damaged outline.
+constexpr float MAX_GLYPH_EMS = 8.0f;
 
-struct TableSpan {
-    size_t offset = 0;
-    size_t length = 0;
-};
-
-std::optional<std::string> CheckTrueType(const std::vector<unsigned char>& d) {
-    const size_t size = d.size();
-    if (size < 12) return "is empty or truncated";
-    uint32_t version = Be32(d, 0);
-    if (version != 0x00010000u && version != 0x74727565u /* 'true' */)
-        return "is not a TrueType font";
-    size_t numTables = Be16(d, 4);
-    if (numTables == 0 || 12 + 16 * numTables > size) return "has a truncated table directory";
-    std::optional<TableSpan> cmap, head, hhea, hmtx, loca, glyf, maxp;
-    for (size_t i = 0; i < numTables; ++i) {
-        size_t rec = 12 + 16 * i;
-        uint64_t offset = Be32(d, rec + 8), length = Be32(d, rec + 12);
-        if (offset + length > size) return "has a table that reaches past the end of the file";
-        TableSpan span { size_t(offset), size_t(length) };
-        switch (Be32(d, rec)) {
-        case 0x636d6170u:
-            cmap = span;
-            break; // 'cmap'
-        case 0x68656164u:
-            head = span;
-            break; // 'head'
-        case 0x68686561u:
-            hhea = span;
-            break; // 'hhea'
-        case 0x686d7478u:
-            hmtx = span;
-            break; // 'hmtx'
-        case 0x6c6f6361u:
-            loca = span;
-            break; // 'loca'
-        case 0x676c7966u:
-            glyf = span;
-            break; // 'glyf'
-        case 0x6d617870u:
-            maxp = span;
-            break; // 'maxp'
-        default:
-            break;
-        }
-    }
-    if (!cmap || !head || !hhea || !hmtx || !loca || !glyf || !maxp)
-        return "lacks a table a TrueType font needs (cmap, head, hhea, hmtx, loca, glyf, maxp)";
-    if (head->length < 54 || hhea->length < 36 || maxp->length < 6 || cmap->length < 4)
-        return "has a truncated header table";
-
-    size_t numGlyphs = Be16(d, maxp->offset + 4);
-    size_t numHMetrics = Be16(d, hhea->offset + 34);
-    if (numHMetrics == 0 || numHMetrics > numGlyphs || hmtx->length < 4 * numHMetrics)
-        return "has inconsistent horizontal metrics";
-
-    bool longOffsets = Be16(d, head->offset + 50) != 0;
-    size_t entry = longOffsets ? 4 : 2;
-    if (loca->length < entry * (numGlyphs + 1)) return "has a truncated glyph index";
-    uint64_t previous = 0;
-    for (size_t g = 0; g <= numGlyphs; ++g) {
-        size_t at = loca->offset + entry * g;
-        uint64_t glyphOffset = longOffsets ? Be32(d, at) : uint64_t(Be16(d, at)) * 2;
-        if (glyphOffset < previous || glyphOffset > glyf->length)
-            return "has a glyph outside its glyph table";
-        previous = glyphOffset;
-    }
-
-    size_t numSubtables = Be16(d, cmap->offset + 2);
-    if (cmap->length < 4 + 8 * numSubtables) return "has a truncated character map";
-    for (size_t i = 0; i < numSubtables; ++i) {
-        uint64_t sub = Be32(d, cmap->offset + 4 + 8 * i + 4);
-        if (sub + 4 > cmap->length) return "has a character map outside its table";
-        size_t at = cmap->offset + size_t(sub);
-        uint32_t format = Be16(d, at);
-        uint64_t length
-            = format >= 8 ? (sub + 8 <= cmap->length ? Be32(d, at + 4) : ~0u) : Be16(d, at + 2);
-        if (sub + length > cmap->length) return "has a character map outside its table";
-    }
-    return std::nullopt;
+stbtt_vertex_type FontUnits(float value) {
+    return static_cast<stbtt_vertex_type>(std::lround(std::clamp(value, -32768.0f, 32767.0f)));
 }
 
 } // namespace
@@ -140,55 +51,84 @@ std::variant<std::unique_ptr<Font>, std::string> Font::Load(const std::filesyste
         return "cannot read font file " + name + ": " + refusal->text;
     }
     const std::string& bytes = std::get<std::string>(read);
-    std::unique_ptr<Font> font(new Font());
-    State& s = *font->state_;
-    s.data.assign(bytes.begin(), bytes.end());
-    if (auto problem = CheckTrueType(s.data)) return "font file " + name + " " + *problem;
-    int offset = stbtt_GetFontOffsetForIndex(s.data.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&s.info, s.data.data(), offset))
-        return "font file " + name + " is not a TrueType font";
-    int ascent = 0, descent = 0, lineGap = 0;
-    stbtt_GetFontVMetrics(&s.info, &ascent, &descent, &lineGap);
-    s.unitsAscent = static_cast<float>(ascent);
-    s.unitsDescent = static_cast<float>(-descent);
-    s.unitsLineGap = static_cast<float>(lineGap);
-    return font;
+    auto opened = TrueTypeFile::Open(std::vector<unsigned char>(bytes.begin(), bytes.end()));
+    if (auto* problem = std::get_if<std::string>(&opened))
+        return "font file " + name + " " + *problem;
+    return std::unique_ptr<Font>(new Font(std::move(std::get<TrueTypeFile>(opened))));
 }
 
 VerticalMetrics Font::Metrics(float pixelSize) const {
-    float scale = stbtt_ScaleForMappingEmToPixels(&state_->info, pixelSize);
-    float ascent = state_->unitsAscent * scale, descent = state_->unitsDescent * scale;
-    return { ascent, descent, ascent + descent + state_->unitsLineGap * scale };
+    const TrueTypeFile& f = state_->file;
+    const float scale = pixelSize / static_cast<float>(f.unitsPerEm());
+    const float ascent = static_cast<float>(f.ascent()) * scale;
+    const float descent = static_cast<float>(-f.descent()) * scale;
+    return { ascent, descent, ascent + descent + static_cast<float>(f.lineGap()) * scale };
 }
 
 int Font::GlyphIndex(char32_t codePoint) const {
-    return stbtt_FindGlyphIndex(&state_->info, static_cast<int>(codePoint));
+    return state_->file.GlyphIndex(codePoint);
+}
+
+int Font::GlyphCount() const {
+    return state_->file.glyphCount();
 }
 
 float Font::Advance(int glyph, float pixelSize) const {
-    int advance = 0, bearing = 0;
-    stbtt_GetGlyphHMetrics(&state_->info, glyph, &advance, &bearing);
-    return static_cast<float>(advance) * stbtt_ScaleForMappingEmToPixels(&state_->info, pixelSize);
+    return static_cast<float>(state_->file.AdvanceWidth(glyph)) * pixelSize
+        / static_cast<float>(state_->file.unitsPerEm());
 }
 
 float Font::Kerning(int left, int right, float pixelSize) const {
-    return static_cast<float>(stbtt_GetGlyphKernAdvance(&state_->info, left, right))
-        * stbtt_ScaleForMappingEmToPixels(&state_->info, pixelSize);
+    return static_cast<float>(state_->file.Kerning(left, right)) * pixelSize
+        / static_cast<float>(state_->file.unitsPerEm());
 }
 
 GlyphBitmap Font::Rasterize(int glyph, float pixelSize) const {
     GlyphBitmap out;
-    float scale = stbtt_ScaleForMappingEmToPixels(&state_->info, pixelSize);
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    stbtt_GetGlyphBitmapBox(&state_->info, glyph, scale, scale, &x0, &y0, &x1, &y1);
-    if (x1 <= x0 || y1 <= y0) return out; // a space or another blank glyph
+    const std::vector<OutlineStep> steps = state_->file.Outline(glyph);
+    if (steps.empty() || !(pixelSize > 0.0f)) return out; // a space, or a damaged outline
+    // The outline in the rasteriser's terms, and the box of all its points.
+    std::vector<stbtt_vertex> vertices(steps.size());
+    int minX = 32767, minY = 32767, maxX = -32768, maxY = -32768;
+    const auto extend = [&](int x, int y) {
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        stbtt_vertex& v = vertices[i];
+        v = {};
+        v.type = steps[i].kind == OutlineStep::Kind::Move ? STBTT_vmove
+            : steps[i].kind == OutlineStep::Kind::Line    ? STBTT_vline
+                                                          : STBTT_vcurve;
+        v.x = FontUnits(steps[i].x);
+        v.y = FontUnits(steps[i].y);
+        extend(v.x, v.y);
+        if (steps[i].kind == OutlineStep::Kind::Curve) {
+            v.cx = FontUnits(steps[i].cx);
+            v.cy = FontUnits(steps[i].cy);
+            extend(v.cx, v.cy);
+        }
+    }
+    const float scale = pixelSize / static_cast<float>(state_->file.unitsPerEm());
+    // Rows run top to bottom: the bitmap's top is the outline's highest point.
+    const int x0 = static_cast<int>(std::floor(static_cast<float>(minX) * scale));
+    const int y0 = static_cast<int>(std::floor(static_cast<float>(-maxY) * scale));
+    const int x1 = static_cast<int>(std::ceil(static_cast<float>(maxX) * scale));
+    const int y1 = static_cast<int>(std::ceil(static_cast<float>(-minY) * scale));
+    const float largest = MAX_GLYPH_EMS * pixelSize + 2.0f;
+    if (x1 <= x0 || y1 <= y0 || static_cast<float>(x1 - x0) > largest
+        || static_cast<float>(y1 - y0) > largest)
+        return out;
     out.width = x1 - x0;
     out.height = y1 - y0;
     out.offsetX = x0;
     out.offsetY = y0;
     out.pixels.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height));
-    stbtt_MakeGlyphBitmap(
-        &state_->info, out.pixels.data(), out.width, out.height, out.width, scale, scale, glyph);
+    stbtt__bitmap bitmap { out.width, out.height, out.width, out.pixels.data() };
+    stbtt_Rasterize(&bitmap, 0.35f, vertices.data(), static_cast<int>(vertices.size()), scale,
+        scale, 0.0f, 0.0f, x0, y0, 1, nullptr);
     return out;
 }
 

@@ -13,6 +13,8 @@
 
 namespace render {
 
+class TrueTypeFile;
+
 enum class Align { Left, Center, Right };
 
 // A glyph's coverage bitmap (one byte per pixel, rows top to bottom) and where its top-left
@@ -43,12 +45,13 @@ public:
     VerticalMetrics Metrics(float pixelSize) const;
     // 0 (the font's missing-glyph box) when the font has no glyph for the code point.
     int GlyphIndex(char32_t codePoint) const;
+    int GlyphCount() const;
     float Advance(int glyph, float pixelSize) const;
     float Kerning(int left, int right, float pixelSize) const;
     GlyphBitmap Rasterize(int glyph, float pixelSize) const;
 
 private:
-    Font();
+    explicit Font(TrueTypeFile file);
     struct State;
     std::unique_ptr<State> state_;
 };

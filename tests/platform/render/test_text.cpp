@@ -180,4 +180,76 @@ TEST(FontLoad, RefusesTruncatedDamagedAndNonFileFonts) {
     EXPECT_NE(std::get<std::string>(folder).find("not a regular file"), std::string::npos);
 }
 
+// DejaVu Sans with two bytes changed inside one glyph's outline, each a way a damaged font has
+// made a rasteriser read past its data or recurse without end. The font still loads; the damaged
+// glyph draws blank, and every other glyph draws as in the sound font.
+TEST(FontLoad, ADamagedOutlineDrawsBlankAndHarmsNoOtherGlyph) {
+    std::ifstream in(FONT_FILE, std::ios::binary);
+    const std::vector<char> sound(
+        (std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto u16 = [](const std::vector<char>& d, size_t at) {
+        return size_t((uint8_t(d[at]) << 8) | uint8_t(d[at + 1]));
+    };
+    const auto u32 = [&](const std::vector<char>& d, size_t at) {
+        return (u16(d, at) << 16) | u16(d, at + 2);
+    };
+    const auto table = [&](const char* tag) {
+        for (size_t i = 0; i < u16(sound, 4); ++i)
+            if (std::string(&sound[12 + 16 * i], 4) == tag) return u32(sound, 12 + 16 * i + 8);
+        ADD_FAILURE() << "no " << tag << " table";
+        return size_t(0);
+    };
+    const bool longLoca = u16(sound, table("head") + 50) == 1;
+    ASSERT_TRUE(longLoca);
+    // Where a glyph's outline begins: its number of contours, then its box.
+    const auto outline
+        = [&](int glyph) { return table("glyf") + u32(sound, table("loca") + 4 * size_t(glyph)); };
+    auto scratch = std::filesystem::temp_directory_path()
+        / ("chess3d-font-outline-" + std::to_string(::getpid()) + ".ttf");
+    auto loaded = render::Font::Load(FONT_FILE);
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<render::Font>>(loaded));
+    const render::Font& font = *std::get<std::unique_ptr<render::Font>>(loaded);
+    const int a = font.GlyphIndex('A'), eAcute = font.GlyphIndex(U'\u00E9');
+    const size_t aOutline = outline(a), eOutline = outline(eAcute);
+    ASSERT_EQ(u16(sound, aOutline), 2u) << "A has two contours";
+    ASSERT_LT(int16_t(u16(sound, eOutline)), 0) << "e acute is built of components";
+
+    const struct {
+        const char* name;
+        int glyph;
+        size_t at;
+        uint16_t value;
+    } cases[] = {
+        { "a contour's last point far beyond the glyph", a, aOutline + 12, 0xFFF0 },
+        { "more contours than the glyph holds", a, aOutline, 0x7FFF },
+        { "instructions longer than the glyph", a, aOutline + 14, 0xFFFF },
+        { "a composite that contains itself", eAcute, eOutline + 12, uint16_t(eAcute) },
+        { "a component the font lacks", eAcute, eOutline + 12, 0xFFFE },
+    };
+    const int other = font.GlyphIndex('B');
+    const render::GlyphBitmap soundOther = font.Rasterize(other, 40.0f);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<char> damaged = sound;
+        damaged[c.at] = char(c.value >> 8);
+        damaged[c.at + 1] = char(c.value & 0xFF);
+        {
+            std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
+            out.write(damaged.data(), std::streamsize(damaged.size()));
+        }
+        auto reloaded = render::Font::Load(scratch);
+        ASSERT_TRUE(std::holds_alternative<std::unique_ptr<render::Font>>(reloaded));
+        const render::Font& broken = *std::get<std::unique_ptr<render::Font>>(reloaded);
+        for (float size : { 14.0f, 40.0f }) {
+            const render::GlyphBitmap bitmap = broken.Rasterize(c.glyph, size);
+            EXPECT_TRUE(bitmap.pixels.empty()) << bitmap.width << "x" << bitmap.height;
+        }
+        const render::GlyphBitmap stillSound = broken.Rasterize(other, 40.0f);
+        EXPECT_EQ(stillSound.pixels, soundOther.pixels);
+        EXPECT_EQ(stillSound.offsetX, soundOther.offsetX);
+        EXPECT_EQ(stillSound.offsetY, soundOther.offsetY);
+    }
+    std::filesystem::remove(scratch);
+}
+
 } // namespace
