@@ -7,12 +7,17 @@ a request whose signature or game key does not match is answered 401. Each event
 not arrived before (by its session and seq) is appended to the output file, one JSON object
 a line; a repeat is counted and not stored again, also across restarts of the collector.
 
-For tests it can be told to fail the next N requests:
-    POST /control/fail?count=N&mode=503     answer with that status (any 4xx/5xx)
-    POST /control/fail?count=N&mode=garbage answer bytes that are no HTTP, then hang up
-    POST /control/fail?count=N&mode=silent  keep the connection open and say nothing
+For tests it can be told to fail the next N requests, by a POST /control/fail signed like the
+events, whose body is {"count": N, "mode": M}:
+    mode "503"      answer with that status (any 4xx/5xx)
+    mode "garbage"  answer bytes that are no HTTP, then hang up
+    mode "silent"   keep the connection open and say nothing
 and GET /stats tells what it received. Neither the secret nor a request's headers are ever
-printed.
+printed, and what it prints of a request line shows control characters as \\xNN.
+
+Every request gets an answer with a status that says what happened; nothing is marked as seen
+before it is safely in the output file, so a batch that could not be stored is stored when it
+comes again. A body that does not arrive within --read-timeout seconds is answered 408.
 """
 import argparse
 import hashlib
@@ -21,14 +26,45 @@ import json
 import os
 import secrets
 import signal
+import socket
 import sys
 import threading
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
-from urllib.parse import parse_qs, urlsplit
+from urllib.parse import urlsplit
 
 MAX_BODY = 1024 * 1024
 SIGNATURE_SCHEME = "HMAC-SHA256 "
+READ_TIMEOUT_SECONDS = 10.0
+
+
+def printable(text):
+    """`text` with control characters, and anything not ASCII, shown as \\xNN (or \\uNNNN)."""
+    out = []
+    for c in text:
+        code = ord(c)
+        if 0x20 <= code < 0x7F:
+            out.append(c)
+        elif code <= 0xFF:
+            out.append("\\x%02X" % code)
+        else:
+            out.append("\\u%04X" % code if code <= 0xFFFF else "\\U%08X" % code)
+    return "".join(out)
+
+
+def header_bytes(value):
+    """A header's text as the bytes that came (http.server decodes them as Latin-1)."""
+    return value.encode("latin-1", "replace")
+
+
+def event_line(event):
+    """The line an event is stored as; ValueError when it cannot be written as UTF-8 (a lone
+    surrogate such as \\ud800 in one of its strings)."""
+    text = json.dumps(event, ensure_ascii=False, separators=(",", ":"))
+    try:
+        return (text + "\n").encode("utf-8")
+    except UnicodeEncodeError as e:
+        raise ValueError("an event holds text that is not Unicode") from e
 
 
 class Collector:
@@ -42,14 +78,19 @@ class Collector:
                       "malformed": 0}
         self.fail_count = 0
         self.fail_mode = "503"
+        # A collector killed mid-write leaves a last line without its line break: the next event
+        # goes on a line of its own, and the torn one stays as it is.
+        self.needs_line_break = False
         if os.path.exists(out_path):
-            with open(out_path, encoding="utf-8") as f:
-                for line in f:
-                    try:
-                        event = json.loads(line)
-                        self.seen.add((event["session"], event["seq"]))
-                    except (ValueError, KeyError, TypeError):
-                        pass
+            with open(out_path, "rb") as f:
+                data = f.read()
+            self.needs_line_break = bool(data) and not data.endswith(b"\n")
+            for line in data.split(b"\n"):
+                try:
+                    event = json.loads(line)
+                    self.seen.add((event["session"], event["seq"]))
+                except (ValueError, KeyError, TypeError):
+                    pass
 
     def take_failure(self):
         with self.lock:
@@ -60,26 +101,41 @@ class Collector:
             return self.fail_mode
 
     def signed(self, body, authorization, game_key):
-        if not authorization.startswith(SIGNATURE_SCHEME):
+        # Compared as bytes: a header may hold any byte, and text with non-ASCII characters
+        # cannot be compared in constant time.
+        authorization, game_key = header_bytes(authorization), header_bytes(game_key)
+        scheme = SIGNATURE_SCHEME.encode()
+        if not authorization.startswith(scheme):
             return False
-        expected = hmac.new(self.secret, body, hashlib.sha256).hexdigest()
-        given = authorization[len(SIGNATURE_SCHEME):].strip()
+        expected = hmac.new(self.secret, body, hashlib.sha256).hexdigest().encode()
+        given = authorization[len(scheme):].strip()
         return hmac.compare_digest(expected, given) and hmac.compare_digest(
-            self.game_key.encode(), game_key.encode())
+            self.game_key.encode(), game_key)
 
     def store(self, events):
+        """Appends the events not seen before; they count as seen once they are in the file.
+        An OSError leaves them unseen, so the batch is stored when it comes again."""
+        lines = [event_line(event) for event in events]
         stored = duplicates = 0
-        with self.lock, open(self.out_path, "a", encoding="utf-8") as out:
-            for event in events:
+        with self.lock:
+            fresh, keys = [], set()
+            for event, line in zip(events, lines):
                 key = (event["session"], event["seq"])
-                if key in self.seen:
+                if key in self.seen or key in keys:
                     duplicates += 1
                     continue
-                self.seen.add(key)
-                out.write(json.dumps(event, ensure_ascii=False, separators=(",", ":")) + "\n")
-                stored += 1
-            out.flush()
-            os.fsync(out.fileno())
+                keys.add(key)
+                fresh.append(line)
+            if fresh:
+                with open(self.out_path, "ab") as out:
+                    if self.needs_line_break:
+                        out.write(b"\n")
+                    out.write(b"".join(fresh))
+                    out.flush()
+                    os.fsync(out.fileno())
+                self.needs_line_break = False
+            self.seen.update(keys)
+            stored = len(fresh)
             self.stats["stored"] += stored
             self.stats["duplicates"] += duplicates
         return stored, duplicates
@@ -93,6 +149,10 @@ def well_formed(events):
             return False
         if not isinstance(event.get("session"), str) or type(event.get("seq")) is not int:
             return False
+        try:
+            event_line(event)
+        except ValueError:
+            return False
     return True
 
 
@@ -100,9 +160,24 @@ class Handler(BaseHTTPRequestHandler):
     server_version = "analytics-collector"
     protocol_version = "HTTP/1.1"
 
+    timeout = READ_TIMEOUT_SECONDS  # for the request line and headers; the body has its own
+
     def log_message(self, format, *args):
         # The request line only: never headers, so never the signature or the game key.
-        sys.stderr.write("analytics-collector: %s\n" % (format % args))
+        sys.stderr.write("analytics-collector: %s\n" % printable(format % args))
+
+    def handle_one_request(self):
+        try:
+            super().handle_one_request()
+        except (ConnectionError, socket.timeout):
+            self.close_connection = True
+        except Exception as e:  # noqa: BLE001 - every request gets an answer
+            self.log_error("internal error: %s", type(e).__name__)
+            try:
+                self.answer(500, {"error": "internal error"})
+            except OSError:
+                pass
+            self.close_connection = True
 
     def answer(self, status, payload=None):
         body = json.dumps(payload or {}).encode()
@@ -114,13 +189,51 @@ class Handler(BaseHTTPRequestHandler):
         self.wfile.write(body)
 
     def read_body(self):
+        """The body; None when it is too large (answered 413), False when it did not arrive
+        within the read timeout (answered 408). Either way the connection closes."""
         try:
             length = int(self.headers.get("Content-Length", "0"))
         except ValueError:
             length = -1
         if length < 0 or length > MAX_BODY:
+            self.close_connection = True
             return None
-        return self.rfile.read(length)
+        deadline = time.monotonic() + self.server.read_timeout
+        chunks, received = [], 0
+        try:
+            while received < length:
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    raise socket.timeout()
+                self.connection.settimeout(left)
+                chunk = self.rfile.read1(length - received)
+                if not chunk:
+                    break
+                chunks.append(chunk)
+                received += len(chunk)
+        except (socket.timeout, TimeoutError):
+            self.close_connection = True
+            return False
+        finally:
+            self.connection.settimeout(self.timeout)
+        if received < length:
+            self.close_connection = True
+            return False
+        return b"".join(chunks)
+
+    def refused_body(self, body):
+        """Answers a body that read_body could not give; True when it did."""
+        if body is None:
+            self.answer(413, {"error": "body too large"})
+            return True
+        if body is False:
+            self.answer(408, {"error": "the body did not arrive in time"})
+            return True
+        return False
+
+    def authentic(self, body):
+        return self.server.collector.signed(body, self.headers.get("Authorization", ""),
+                                            self.headers.get("X-Game-Key", ""))
 
     def do_OPTIONS(self):
         # The browser build's fetch asks first whether it may send its headers.
@@ -144,15 +257,21 @@ class Handler(BaseHTTPRequestHandler):
         collector = self.server.collector
         url = urlsplit(self.path)
         if url.path == "/control/fail":
-            query = parse_qs(url.query)
+            body = self.read_body()
+            if self.refused_body(body):
+                return None
+            if not self.authentic(body):
+                return self.answer(401, {"error": "bad signature or game key"})
             try:
-                count = int(query.get("count", ["1"])[0])
-            except ValueError:
-                return self.answer(400, {"error": "count must be a number"})
-            mode = query.get("mode", ["503"])[0]
+                order = json.loads(body)
+                count = order.get("count", 1)
+                mode = str(order.get("mode", "503"))
+            except (ValueError, AttributeError):
+                return self.answer(400, {"error": "expected {\"count\": N, \"mode\": M}"})
+            if type(count) is not int:
+                return self.answer(400, {"error": "count must be a whole number"})
             if mode not in ("garbage", "silent") and not (mode.isdigit() and 400 <= int(mode) <= 599):
                 return self.answer(400, {"error": "mode is garbage, silent or a 4xx/5xx status"})
-            self.read_body()
             with collector.lock:
                 collector.fail_count = count
                 collector.fail_mode = mode
@@ -162,8 +281,8 @@ class Handler(BaseHTTPRequestHandler):
         body = self.read_body()
         with collector.lock:
             collector.stats["requests"] += 1
-        if body is None:
-            return self.answer(413, {"error": "body too large"})
+        if self.refused_body(body):
+            return None
         failure = collector.take_failure()
         if failure == "garbage":
             self.wfile.write(b"\x00\x01 this is no HTTP answer\r\n\r\n")
@@ -188,7 +307,11 @@ class Handler(BaseHTTPRequestHandler):
             with collector.lock:
                 collector.stats["malformed"] += 1
             return self.answer(400, {"error": "not a JSON array of events"})
-        stored, duplicates = collector.store(events)
+        try:
+            stored, duplicates = collector.store(events)
+        except OSError as e:
+            self.log_error("cannot store events: %s", e.strerror or type(e).__name__)
+            return self.answer(503, {"error": "cannot store events now; send them again"})
         self.answer(200, {"stored": stored, "duplicates": duplicates})
 
 
@@ -215,6 +338,8 @@ def main():
     parser.add_argument("--game-key", default="chess3d-local")
     parser.add_argument("--fail", type=int, default=0, help="fail the first N requests")
     parser.add_argument("--fail-mode", default="503")
+    parser.add_argument("--read-timeout", type=float, default=READ_TIMEOUT_SECONDS,
+                        help="seconds a request's body may take to arrive")
     args = parser.parse_args()
 
     secret = read_secret(args.secret_file)
@@ -223,6 +348,7 @@ def main():
     os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
     server = ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
     server.daemon_threads = True
+    server.read_timeout = args.read_timeout
     server.collector = Collector(args.out, secret, args.game_key)
     server.collector.fail_count = args.fail
     server.collector.fail_mode = args.fail_mode

@@ -13,6 +13,8 @@
 In the end the collector holds every line of the game's queue file exactly once, equal to the
 line the game wrote, and it never saw a repeat of a delivered event.
 """
+import hashlib
+import hmac
 import json
 import os
 import re
@@ -72,11 +74,16 @@ def stop_collector():
         collector.wait()
 
 
-def control(port, path):
-    """GET /stats, or POST a /control/... order."""
-    post = path.startswith("/control")
-    request = urllib.request.Request("http://127.0.0.1:%d%s" % (port, path),
-                                     data=b"" if post else None)
+def control(port, path, order=None):
+    """GET /stats, or POST an order to /control/..., signed as the events are."""
+    body = json.dumps(order).encode() if order is not None else None
+    headers = {}
+    if body is not None:
+        headers = {"Authorization": "HMAC-SHA256 "
+                   + hmac.new(SECRET.encode(), body, hashlib.sha256).hexdigest(),
+                   "X-Game-Key": GAME_KEY, "Content-Type": "application/json"}
+    request = urllib.request.Request("http://127.0.0.1:%d%s" % (port, path), data=body,
+                                     headers=headers)
     with urllib.request.urlopen(request, timeout=10) as answer:
         return json.loads(answer.read())
 
@@ -152,11 +159,11 @@ if stats["refused"] < 1 or stats["stored"] != 4:
     fail("the collector should refuse the wrong signature and store nothing new: %s" % stats)
 
 # 4. One 503: the next run delivers its own events and the backlog. One garbage answer: retried.
-control(port, "/control/fail?count=1&mode=503")
+control(port, "/control/fail", {"count": 1, "mode": "503"})
 sent, pending, output = game("backlog", port, CLICKS + "analytics flush 30\n")
 if (sent, pending) != (8, 0):
     fail("the backlog: sent %d, pending %d; expected 8, 0\n%s" % (sent, pending, output))
-control(port, "/control/fail?count=1&mode=garbage")
+control(port, "/control/fail", {"count": 1, "mode": "garbage"})
 sent, pending, output = game("garbage", port, CLICKS + "analytics flush 30\n")
 if (sent, pending) != (4, 0) or "error: analytics: sending 4 events failed" not in output:
     fail("after a garbage answer: sent %d, pending %d; expected 4, 0 and one error\n%s"
