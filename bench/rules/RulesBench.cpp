@@ -1,9 +1,13 @@
 // Speed of the rules at search nodes: one PossibleMoves call for every piece of a position, and
-// perft (make/unmake plus move generation) in nodes per second.
+// perft (make/unmake plus move generation) in nodes per second. Also the PGN reader on a file of
+// many small tags (4 MiB holds 434,046), whose time must grow in step with the file.
 #include <benchmark/benchmark.h>
 
 #include "ai/Perft.h"
 #include "bench/BenchPositions.h"
+#include "rules/Pgn.h"
+
+#include <string>
 
 using ai::PerftDivide;
 using rules::Chessman;
@@ -46,6 +50,14 @@ void BM_Perft(benchmark::State& state, const char* fen) {
             benchmark::Counter::kIsRate);
 }
 
+void BM_ReplayPgnTags(benchmark::State& state) {
+    std::string text;
+    for (int64_t i = 0; i < state.range(0); ++i) text += "[T" + std::to_string(i) + " \"v\"]\n";
+    text += "\n1. e4 *\n";
+    for (auto _ : state) benchmark::DoNotOptimize(rules::ReplayPgn(text));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+
 const bool REGISTERED = [] {
     for (const NamedFen& p : POSITIONS) {
         benchmark::RegisterBenchmark((std::string("PossibleMovesAllPieces/") + p.name).c_str(),
@@ -58,6 +70,10 @@ const bool REGISTERED = [] {
     benchmark::RegisterBenchmark("Perft/Kiwipete", BM_Perft, POSITIONS[1].fen)
         ->Arg(3)
         ->Arg(4)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ReplayPgn/Tags", BM_ReplayPgnTags)
+        ->Arg(43404)
+        ->Arg(434046)
         ->Unit(benchmark::kMillisecond);
     return true;
 }();

@@ -35,6 +35,33 @@ std::optional<int> Count(const std::string& text) {
     return n;
 }
 
+std::optional<std::string> CheckAds(const host::ScenarioLine& line) {
+    const std::string& what = line.args[0];
+    const std::string& value = line.args[1];
+    if (what == "fill") {
+        if (value != "on" && value != "off") return "ads fill takes on or off";
+    } else if (what == "latency") {
+        const auto n = Count(value);
+        if (!n || *n < 1) return "ads latency takes a whole number of frames, 1 or more";
+    } else {
+        return "unknown ads setting '" + what + "' (fill, latency)";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> CheckAd(const host::ScenarioLine& line) {
+    const std::string& what = line.args[0];
+    if (what == "fail-open") {
+        const auto n = line.args.size() > 1 ? Count(line.args[1]) : std::optional<int>(1);
+        if (!n || *n < 1) return "ad fail-open takes a count of 1 or more";
+        return std::nullopt;
+    }
+    if (what != "close" && what != "click")
+        return "unknown ad action '" + what + "' (close, click, fail-open)";
+    if (line.args.size() > 1) return "ad " + what + " takes no count";
+    return std::nullopt;
+}
+
 } // namespace
 
 std::vector<std::string> AdsLines() {
@@ -48,44 +75,33 @@ void RegisterScenarioCommands() {
     using host::ScenarioContext;
     using host::ScenarioLine;
     host::RegisterScenarioCommand(
-        "ads", 2, 2, [](ScenarioContext&, const ScenarioLine& line) -> std::optional<std::string> {
+        "ads", 2, 2,
+        [](ScenarioContext&, const ScenarioLine& line) -> std::optional<std::string> {
             ads_sdk::NetworkConfig& config = ads_sdk::Network::Get().config();
             const std::string& what = line.args[0];
             const std::string& value = line.args[1];
-            if (what == "fill") {
-                if (value != "on" && value != "off") return "ads fill takes on or off";
+            if (what == "fill")
                 config.fill = value == "on";
-                return std::nullopt;
-            }
-            if (what == "latency") {
-                auto n = Count(value);
-                if (!n || *n < 1) return "ads latency takes a whole number of frames, 1 or more";
-                config.latencyFrames = *n;
-                return std::nullopt;
-            }
-            return "unknown ads setting '" + what + "' (fill, latency)";
-        });
+            else
+                config.latencyFrames = *Count(value);
+            return std::nullopt;
+        },
+        CheckAds);
     host::RegisterScenarioCommand(
-        "ad", 1, 2, [](ScenarioContext&, const ScenarioLine& line) -> std::optional<std::string> {
+        "ad", 1, 2,
+        [](ScenarioContext&, const ScenarioLine& line) -> std::optional<std::string> {
             ads_sdk::Network& network = ads_sdk::Network::Get();
             const std::string& what = line.args[0];
             if (what == "fail-open") {
-                auto n = line.args.size() > 1 ? Count(line.args[1]) : std::optional<int>(1);
-                if (!n || *n < 1) return "ad fail-open takes a count of 1 or more";
-                network.FailNextOpens(*n);
+                network.FailNextOpens(line.args.size() > 1 ? *Count(line.args[1]) : 1);
                 return std::nullopt;
             }
-            if (line.args.size() > 1) return "ad " + what + " takes no count";
-            if (what == "close") {
-                if (auto error = network.CloseFullScreen()) return "ad close: " + *error;
-                return std::nullopt;
-            }
-            if (what == "click") {
-                if (auto error = network.ClickFullScreen()) return "ad click: " + *error;
-                return std::nullopt;
-            }
-            return "unknown ad action '" + what + "' (close, click, fail-open)";
-        });
+            const auto error
+                = what == "close" ? network.CloseFullScreen() : network.ClickFullScreen();
+            if (error) return "ad " + what + ": " + *error;
+            return std::nullopt;
+        },
+        CheckAd);
     host::RegisterShowTopic("ads", [](ScenarioContext&) {
         const auto lines = AdsLines();
         return lines[0] + "\nads: " + lines[1];

@@ -17,6 +17,25 @@ constexpr int MAX_FLUSH_SECONDS = 600;
 // The sequence number of the event the previous expect-analytics matched.
 uint64_t g_expectedThrough = 0;
 
+// The seconds of "analytics flush SECONDS"; strtod, as the browser build's library has no
+// from_chars for floating point.
+std::optional<double> FlushSeconds(const std::string& text) {
+    char* end = nullptr;
+    const double seconds = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || !(seconds >= 0)
+        || seconds > MAX_FLUSH_SECONDS)
+        return std::nullopt;
+    return seconds;
+}
+
+std::optional<std::string> CheckAnalytics(const host::ScenarioLine& line) {
+    if (line.args[0] != "flush") return "analytics takes only flush SECONDS";
+    if (!FlushSeconds(line.args[1]))
+        return "analytics flush takes the seconds to wait, 0 to "
+            + std::to_string(MAX_FLUSH_SECONDS) + ", got '" + line.args[1] + "'";
+    return std::nullopt;
+}
+
 } // namespace
 
 void RegisterScenarioCommands() {
@@ -42,24 +61,18 @@ void RegisterScenarioCommands() {
             }
             return "expected the analytics event \"" + line.rest + "\"";
         });
-    host::RegisterScenarioCommand("analytics", 2, 2,
+    host::RegisterScenarioCommand(
+        "analytics", 2, 2,
         [](host::ScenarioContext& ctx,
             const host::ScenarioLine& line) -> std::optional<std::string> {
-            if (line.args[0] != "flush") return "analytics takes only flush SECONDS";
-            const std::string& text = line.args[1];
-            // strtod, as the browser build's library has no from_chars for floating point.
-            char* end = nullptr;
-            const double seconds = std::strtod(text.c_str(), &end);
-            if (text.empty() || end != text.c_str() + text.size() || !(seconds >= 0)
-                || seconds > MAX_FLUSH_SECONDS)
-                return "analytics flush takes the seconds to wait, 0 to "
-                    + std::to_string(MAX_FLUSH_SECONDS) + ", got '" + text + "'";
+            const double seconds = *FlushSeconds(line.args[1]);
             auto& sdk = analytics_sdk::DeviceSdk::Instance();
             sdk.FlushAndWaitForDelivery(std::chrono::duration_cast<std::chrono::milliseconds>(
                 std::chrono::duration<double>(seconds)));
             ctx.out << "analytics: sent " << sdk.sent() << ", pending " << sdk.pending() << '\n';
             return std::nullopt;
-        });
+        },
+        CheckAnalytics);
 }
 
 } // namespace analytics

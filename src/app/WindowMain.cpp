@@ -82,6 +82,7 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
             || a == "--bench-frames" || a == "--capture-dir" || a == "--scene") {
             auto v = value();
             if (!v) return a + " needs a value";
+            if (v->empty()) return a + " needs a value, got an empty one";
             if (a == "--size") {
                 auto parsed = app::ParseScreenSize(*v);
                 if (auto* error = std::get_if<std::string>(&parsed)) return *error;

@@ -31,6 +31,23 @@ std::optional<float> ParseNumber(const std::string& text) {
     }
 }
 
+// A script's zoom factor: what one wheel step or pinch could give, a hundredth to a hundredfold.
+constexpr float MIN_VIEW_ZOOM = 0.01f;
+constexpr float MAX_VIEW_ZOOM = 100.0f;
+
+std::optional<std::string> CheckViewDrag(const host::ScenarioLine& line) {
+    if (!ParseNumber(line.args[0]) || !ParseNumber(line.args[1]))
+        return "view-drag takes two numbers of pixels";
+    return std::nullopt;
+}
+
+std::optional<std::string> CheckViewZoom(const host::ScenarioLine& line) {
+    const auto factor = ParseNumber(line.args[0]);
+    if (!factor || *factor < MIN_VIEW_ZOOM || *factor > MAX_VIEW_ZOOM)
+        return "view-zoom takes a factor from 0.01 to 100, got '" + line.args[0] + "'";
+    return std::nullopt;
+}
+
 } // namespace
 
 std::string TilesText() {
@@ -72,24 +89,25 @@ void RegisterScenarioCommands() {
         });
     // The view's drag (the right mouse button's or two fingers') and zoom (the wheel's or a
     // pinch's), given to the input as the hosts give it; each runs one frame.
-    host::RegisterScenarioCommand("view-drag", 2, 2,
+    host::RegisterScenarioCommand(
+        "view-drag", 2, 2,
         [](host::ScenarioContext& context,
             const host::ScenarioLine& line) -> std::optional<std::string> {
-            const auto dx = ParseNumber(line.args[0]), dy = ParseNumber(line.args[1]);
-            if (!dx || !dy) return "view-drag takes two numbers of pixels";
-            context.target.engine().input().QueueViewDrag({ *dx, *dy });
+            context.target.engine().input().QueueViewDrag(
+                { *ParseNumber(line.args[0]), *ParseNumber(line.args[1]) });
             context.target.Step();
             return std::nullopt;
-        });
-    host::RegisterScenarioCommand("view-zoom", 1, 1,
+        },
+        CheckViewDrag);
+    host::RegisterScenarioCommand(
+        "view-zoom", 1, 1,
         [](host::ScenarioContext& context,
             const host::ScenarioLine& line) -> std::optional<std::string> {
-            const auto factor = ParseNumber(line.args[0]);
-            if (!factor || !(*factor > 0.0f)) return "view-zoom takes a factor above 0";
-            context.target.engine().input().QueueViewZoom(*factor);
+            context.target.engine().input().QueueViewZoom(*ParseNumber(line.args[0]));
             context.target.Step();
             return std::nullopt;
-        });
+        },
+        CheckViewZoom);
     host::RegisterScenarioCommand("expect-tiles", 1, -1,
         [](host::ScenarioContext&, const host::ScenarioLine& line) -> std::optional<std::string> {
             const std::string tiles = TilesText();

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_set>
 
 #include "rules/Notation.h"
 #include "rules/Position.h"
@@ -265,8 +266,9 @@ std::variant<ResolvedMove, std::string> ResolveSan(
 // Reads one game token by token and replays its moves as they come.
 class PgnReader {
 public:
+    // Many programs export PGN with a UTF-8 byte-order mark in front.
     explicit PgnReader(std::string_view text)
-        : text_(text) { }
+        : text_(text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text) { }
 
     std::variant<PgnReplay, PgnError> Read() {
         const QuietRulesLog quiet;
@@ -369,9 +371,8 @@ private:
         if (pos_ >= text_.size() || text_[pos_] != ']')
             return Fail(line, "the tag pair " + name + " is not closed with ']'");
         ++pos_;
-        for (const auto& [known, unused] : replay_.tags) {
-            if (known == name) return Fail(line, "the tag " + name + " is given twice");
-        }
+        if (!tagNames_.insert(name).second)
+            return Fail(line, "the tag " + name + " is given twice");
         replay_.tags.emplace_back(name, value);
         tagLines_.push_back(line);
         return true;
@@ -460,6 +461,7 @@ private:
     std::optional<PgnError> error_;
     PgnReplay replay_;
     std::vector<int> tagLines_;
+    std::unordered_set<std::string> tagNames_;
     std::unique_ptr<Position> position_;
 };
 

@@ -48,6 +48,19 @@ row() {
   fi
 }
 
+# absent NAME TEXT PROGRAM ARGS...: what the program prints must not hold TEXT.
+absent() {
+  local name=$1 text=$2
+  shift 2
+  rows=$((rows + 1))
+  local err
+  err=$(timeout 60 "$@" 2>&1)
+  if [[ "$err" == *"$text"* ]]; then
+    echo "FAIL $name: the message holds \"$text\""; echo "$err" | head -5
+    failures=$((failures + 1))
+  fi
+}
+
 FEN='4k3/8/8/8/8/8/8/4K3 w - - 0 1'
 # Command line of chess3d-cli.
 row cli-no-command 2 "usage: chess3d-cli" "$CLI"
@@ -55,6 +68,8 @@ row cli-unknown-command 2 "unknown command 'jump'" "$CLI" jump
 row cli-set-no-pair 2 "--set expects key=value" "$CLI" --set nokey moves --fen "$FEN"
 row cli-bad-seed 2 "seed" "$CLI" --set seed=abc moves --fen "$FEN"
 row cli-bad-log 2 'bad part "chatty"' "$CLI" --set log=chatty moves --fen "$FEN"
+absent cli-bad-log-goes-on "levels unchanged" "$CLI" --set log=chatty moves --fen "$FEN"
+absent cli-bad-seed-goes-on "seeding stays" "$CLI" --set seed=abc moves --fen "$FEN"
 row cli-bad-log-env 2 'bad part "chatty"' env CHESS3D_LOG=chatty "$CLI" moves --fen "$FEN"
 row cli-bad-fen 2 "bad FEN: rank 5 has 9 squares" "$CLI" moves --fen "4k3/8/8/44p/8/8/8/4K3 w - - 0 1"
 row cli-fen-bytes 2 "\\x01" "$CLI" moves --fen $'4k3/8/8/8/8/8/8/4K3 \x01 - - 0 1'
@@ -70,6 +85,10 @@ row cli-ads-latency 2 "ads_latency takes a whole number of frames" "$CLI" --set 
 row cli-switch 0 'settings: motion takes on or off, got "maybe"' "$CLI" --set motion=maybe run board.scenario
 row cli-data-dir 0 "key-value store: cannot create" "$CLI" --set data_dir=/dev/null run board.scenario
 row cli-analytics-endpoint 0 "is no endpoint" "$CLI" --set analytics_endpoint=ftp://collector run ok.scenario
+for endpoint in ftp://user:hunter2@host/e http:/user:hunter2@host/e htp://user:hunter2@host user:hunter2@host; do
+  absent "cli-endpoint-secret-$endpoint" "hunter2" "$CLI" --set analytics_endpoint="$endpoint" run ok.scenario
+done
+row cli-endpoint-line-break 0 'host/e\x0D\x0Aerror: forged' "$CLI" --set analytics_endpoint=$'http://host/e\r\nerror: forged' run ok.scenario
 row cli-analytics-bytes 0 "analytics_file_max_bytes takes a whole number from 4096 to 67108864" "$CLI" --set analytics_file_max_bytes=-3 run ok.scenario
 row cli-script-missing 2 "cannot read 'absent.scenario'" "$CLI" run absent.scenario
 row cli-script-folder 2 "cannot read 'folder': a folder" "$CLI" run folder
@@ -80,7 +99,20 @@ row cli-script-frames 2 "line 1: frames takes a count from 0 to 216000" "$CLI" r
 row cli-script-seconds 2 "line 1: seconds takes a time from 0 to 3600" "$CLI" run seconds.scenario
 row cli-script-press 2 "line 1: press takes coordinates between" "$CLI" run press.scenario
 row cli-script-scene 2 "line 1: scene takes a build index" "$CLI" run scene.scenario
-row cli-script-bom 2 "unknown command '\\xEF\\xBB\\xBFframes'" "$CLI" run bytes.scenario
+row cli-script-bom 0 "" "$CLI" run bytes.scenario
+# The game's own script commands check their arguments before anything runs: line 1 would pass.
+script zoom.scenario 'frames 1\nview-zoom 1e308\n'
+script latency.scenario 'frames 1\nads latency 0\n'
+script flush.scenario 'frames 1\nanalytics flush soon\n'
+script fail-open.scenario 'frames 1\nad fail-open 0\n'
+row cli-script-view-zoom 2 "line 2: view-zoom takes a factor from 0.01 to 100, got '1e308'" "$CLI" run zoom.scenario
+row cli-script-ads-latency 2 "line 2: ads latency takes a whole number of frames" "$CLI" run latency.scenario
+row cli-script-analytics-flush 2 "line 2: analytics flush takes the seconds to wait" "$CLI" run flush.scenario
+row cli-script-ad-fail-open 2 "line 2: ad fail-open takes a count of 1 or more" "$CLI" run fail-open.scenario
+printf '\xef\xbb\xbf[Event "bom"]\n\n1. e4 *\n' > bom.pgn
+row cli-pgn-bom 0 "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1" "$CLI" pgn --file bom.pgn
+ln -s loop.pgn loop.pgn
+row cli-pgn-unreadable 2 "loop.pgn: too many levels of symbolic links" "$CLI" pgn --file loop.pgn
 # Raw control bytes (and a line break that would forge a log line) in every value that a message
 # quotes: each shows as \xNN.
 ESC=$'\x1b[2J'
@@ -125,6 +157,7 @@ if [ "$WINDOW" != "-" ]; then
   row window-font-folder 2 "is not a regular file" "$WINDOW" --set font=folder --frames 1 --screenshot w.png
   row window-bold-font-missing 2 "UI font" "$WINDOW" --set bold_font=absent.ttf --frames 1 --screenshot w.png
   row window-screenshot-folder 2 "is a folder" "$WINDOW" --frames 1 --screenshot folder
+  row window-screenshot-empty 2 "--screenshot needs a value, got an empty one" "$WINDOW" --frames 1 --screenshot ""
   if [ -e folder.partial ]; then echo "FAIL window-screenshot-folder: left folder.partial"; failures=$((failures + 1)); fi
 fi
 

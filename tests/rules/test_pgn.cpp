@@ -147,7 +147,21 @@ INSTANTIATE_TEST_SUITE_P(Table, PgnImport,
             "[SetUp \"1\"] [FEN \"4k3/1P6/8/3pP3/8/8/8/4K3 w - d6 0 1\"]\n"
             "1. exd6 Kd7 2. b8Q Ke6 3. Qb3+ *",
             "e5d6 e8d7 b7b8q d7e6 b8b3" },
-        ImportCase { "OverspecifiedMover", "1. Ng1f3 Nb8c6 2. Nf3e5 *", "g1f3 b8c6 f3e5" }));
+        ImportCase { "OverspecifiedMover", "1. Ng1f3 Nb8c6 2. Nf3e5 *", "g1f3 b8c6 f3e5" },
+        ImportCase { "ByteOrderMark", "\xEF\xBB\xBF[Event \"x\"]\n\n1. e4 e5 *", "e2e4 e7e5" }));
+
+// Exported files may hold many tags; a repeat among them is still found, on its own line.
+TEST(PgnImportTags, ARepeatAmongManyTagsIsFound) {
+    constexpr int TAGS = 20000;
+    std::string text;
+    for (int i = 0; i < TAGS; ++i) text += "[T" + std::to_string(i) + " \"v\"]\n";
+    const rules::PgnReplay many = Replayed(text + "\n1. e4 *");
+    EXPECT_EQ(many.tags.size(), size_t(TAGS));
+    auto repeated = rules::ReplayPgn(text + "[T7 \"again\"]\n1. e4 *");
+    ASSERT_TRUE(std::holds_alternative<rules::PgnError>(repeated));
+    EXPECT_EQ(std::get<rules::PgnError>(repeated).line, TAGS + 1);
+    EXPECT_EQ(std::get<rules::PgnError>(repeated).reason, "the tag T7 is given twice");
+}
 
 struct RejectCase {
     const char* name;

@@ -1,6 +1,7 @@
 #include "platform/analytics_sdk/Sender.h"
 
 #include "platform/analytics_sdk/Hmac.h"
+#include "platform/engine/Printable.h"
 #include "platform/engine/Settings.h"
 
 #include <algorithm>
@@ -84,14 +85,36 @@ std::optional<std::string> CheckEndpoint(std::string_view url) {
 }
 
 std::string EndpointForLog(std::string_view url) {
-    const auto parts = Split(url);
-    if (!parts) return std::string(url);
-    const std::string_view authority
-        = url.substr(parts->authorityBegin, parts->authorityEnd - parts->authorityBegin);
-    const size_t at = authority.rfind('@');
-    if (at == std::string_view::npos) return std::string(url);
-    return std::string(url.substr(0, parts->authorityBegin))
-        + std::string(url.substr(parts->authorityBegin + at + 1));
+    if (!CheckEndpoint(url)) {
+        // A well-formed http(s) URL: only its authority can hold a user name and password.
+        const auto parts = Split(url);
+        const std::string_view authority
+            = url.substr(parts->authorityBegin, parts->authorityEnd - parts->authorityBegin);
+        const size_t at = authority.rfind('@');
+        if (at == std::string_view::npos) return std::string(url);
+        return std::string(url.substr(0, parts->authorityBegin))
+            + std::string(url.substr(parts->authorityBegin + at + 1));
+    }
+    // Anything else may hold user info anywhere a person would type it (ftp://user:pw@host,
+    // http:/user:pw@host, user:pw@host, a password with a '/' in it): everything after a scheme
+    // up to the last '@' goes, and what is left is shown escaped.
+    size_t schemeEnd = 0;
+    if (!url.empty() && std::isalpha(static_cast<unsigned char>(url[0]))) {
+        size_t i = 1;
+        while (i < url.size()
+            && (std::isalnum(static_cast<unsigned char>(url[i])) || url[i] == '+' || url[i] == '-'
+                || url[i] == '.'))
+            ++i;
+        if (i + 1 < url.size() && url[i] == ':' && url[i + 1] == '/') {
+            schemeEnd = i + 1;
+            while (schemeEnd < url.size() && url[schemeEnd] == '/') ++schemeEnd;
+        }
+    }
+    const size_t at = url.rfind('@');
+    const std::string_view rest = at == std::string_view::npos || at < schemeEnd
+        ? url.substr(schemeEnd)
+        : url.substr(at + 1);
+    return engine::Printable(std::string(url.substr(0, schemeEnd)) + std::string(rest));
 }
 
 SenderOptions SenderOptionsFromSettings(const Reporter& report) {

@@ -205,7 +205,7 @@ bool Configure(std::string_view spec) {
     if (auto bad = ApplySpec(spec, t)) {
         Error(Channel::Engine,
             "log levels: bad part \"" + Printable(*bad) + "\" in \"" + Printable(spec)
-                + "\" (expected info, error, off or channel=level); levels unchanged");
+                + "\" (expected info, error, off or channel=level)");
         return false;
     }
     Install(t);

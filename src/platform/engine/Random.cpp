@@ -148,7 +148,7 @@ std::optional<std::string> SeedFromSettings() {
         = std::from_chars(digits.data(), digits.data() + digits.size(), seed, base);
     if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) {
         std::string error = "random: the setting seed=\"" + Printable(*text)
-            + "\" is not an unsigned 64-bit number; seeding stays as it was";
+            + "\" is not an unsigned 64-bit number";
         log::Error(log::Channel::Engine, error);
         return error;
     }

@@ -43,6 +43,7 @@ struct Extension {
     int minArgs;
     int maxArgs;
     ScenarioCommand run;
+    ScenarioCheck check;
 };
 
 std::map<std::string, Extension>& Extensions() {
@@ -150,8 +151,8 @@ std::optional<std::string> CheckArgs(const ScenarioLine& l) {
 } // namespace
 
 void RegisterScenarioCommand(
-    const std::string& name, int minArgs, int maxArgs, ScenarioCommand cmd) {
-    Extensions()[name] = Extension { minArgs, maxArgs, std::move(cmd) };
+    const std::string& name, int minArgs, int maxArgs, ScenarioCommand cmd, ScenarioCheck check) {
+    Extensions()[name] = Extension { minArgs, maxArgs, std::move(cmd), std::move(check) };
 }
 
 void RegisterShowTopic(const std::string& name, ShowTopic topic) {
@@ -166,6 +167,8 @@ std::variant<std::vector<ScenarioLine>, ScenarioError> ParseScenario(const std::
     while (std::getline(in, raw)) {
         ++number;
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        // Editors on some systems start a text file with a byte-order mark.
+        if (number == 1 && raw.starts_with("\xEF\xBB\xBF")) raw.erase(0, 3);
         // A '#' starts a comment, except inside the free text of the log expectations (a log
         // line may hold one).
         std::string body = raw;
@@ -189,12 +192,14 @@ std::variant<std::vector<ScenarioLine>, ScenarioError> ParseScenario(const std::
         for (std::string w; words >> w;) line.args.push_back(w);
 
         int minArgs, maxArgs;
+        const ScenarioCheck* check = nullptr;
         if (auto b = BuiltIns().find(command); b != BuiltIns().end()) {
             minArgs = b->second.minArgs;
             maxArgs = b->second.maxArgs;
         } else if (auto e = Extensions().find(command); e != Extensions().end()) {
             minArgs = e->second.minArgs;
             maxArgs = e->second.maxArgs;
+            if (e->second.check) check = &e->second.check;
         } else {
             return ScenarioError { number, "unknown command '" + command + "'" };
         }
@@ -207,6 +212,8 @@ std::variant<std::vector<ScenarioLine>, ScenarioError> ParseScenario(const std::
                 command + " takes " + want + " argument(s), got " + std::to_string(n) };
         }
         if (auto e = CheckArgs(line)) return ScenarioError { number, *e };
+        if (check)
+            if (auto e = (*check)(line)) return ScenarioError { number, *e };
         lines.push_back(std::move(line));
     }
     return lines;

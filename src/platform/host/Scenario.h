@@ -44,11 +44,14 @@ struct ScenarioContext {
 // An extension command returns an error message when it fails (exit code 1).
 using ScenarioCommand
     = std::function<std::optional<std::string>(ScenarioContext&, const ScenarioLine&)>;
+// Checks a line's arguments when the script is read, before anything runs: an error message
+// makes the script malformed (exit code 2).
+using ScenarioCheck = std::function<std::optional<std::string>(const ScenarioLine&)>;
 // A show topic returns the text printed after "WHAT: ".
 using ShowTopic = std::function<std::string(ScenarioContext&)>;
 
-void RegisterScenarioCommand(
-    const std::string& name, int minArgs, int maxArgs, ScenarioCommand cmd);
+void RegisterScenarioCommand(const std::string& name, int minArgs, int maxArgs, ScenarioCommand cmd,
+    ScenarioCheck check = {});
 void RegisterShowTopic(const std::string& name, ShowTopic topic);
 
 class ScenarioRunner {

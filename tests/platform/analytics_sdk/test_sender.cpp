@@ -58,8 +58,26 @@ TEST(Endpoint, OnlyHttpAndHttpsUrlsWithAHostAreEndpoints) {
         "http://[zz]/",
     };
     for (const char* url : bad) EXPECT_NE(CheckEndpoint(url), std::nullopt) << url;
-    EXPECT_EQ(EndpointForLog("https://user:pw@example.com/e?x=1"), "https://example.com/e?x=1");
-    EXPECT_EQ(EndpointForLog("http://example.com/a@b"), "http://example.com/a@b");
+}
+
+// What the log may show of an endpoint: never a user name or password, whatever was typed, and
+// a line break shown escaped so that it cannot forge a log line.
+TEST(Endpoint, TheLogShowsNoUserInfoOfAnythingGiven) {
+    const struct {
+        const char* given;
+        const char* shown;
+    } cases[] = {
+        { "https://user:pw@example.com/e?x=1", "https://example.com/e?x=1" },
+        { "http://example.com/a@b", "http://example.com/a@b" },
+        { "ftp://user:hunter2@host/e", "ftp://host/e" },
+        { "http:/user:hunter2@host/e", "http:/host/e" },
+        { "htp://user:hunter2@host", "htp://host" },
+        { "user:hunter2@host/e", "host/e" },
+        { "ftp://user:hun/ter2@host/e", "ftp://host/e" },
+        { "http://user:hunter2@host/e\r\nerror: forged", "http://host/e\\x0D\\x0Aerror: forged" },
+        { "http://host/\x1b[2J", "http://host/\\x1B[2J" },
+    };
+    for (const auto& c : cases) EXPECT_EQ(EndpointForLog(c.given), c.shown) << c.given;
 }
 
 class SettingsScope {

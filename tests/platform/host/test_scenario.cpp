@@ -169,6 +169,30 @@ TEST(Scenario, CommentsEndEveryLineButTheLogExpectations) {
     EXPECT_EQ(seen, std::vector<std::string> { "a b" });
 }
 
+// A game command's own check runs when the script is read: a bad argument on line 2 is a
+// malformed script, and line 1 never runs.
+TEST(Scenario, RegisteredChecksRunBeforeAnything) {
+    int ran = 0;
+    RegisterScenarioCommand(
+        "count-to", 1, 1,
+        [&ran](ScenarioContext&, const ScenarioLine&) {
+            ++ran;
+            return std::optional<std::string>();
+        },
+        [](const ScenarioLine& l) -> std::optional<std::string> {
+            if (l.args[0] != "3") return "count-to takes 3, got '" + l.args[0] + "'";
+            return std::nullopt;
+        });
+    ScriptResult bad = RunScript("count-to 3\ncount-to 4\n");
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.err.find("line 2: count-to takes 3, got '4'"), std::string::npos) << bad.err;
+    EXPECT_EQ(ran, 0);
+    ScriptResult good = RunScript("\xEF\xBB\xBF"
+                                  "count-to 3\n");
+    EXPECT_EQ(good.code, 0) << "a byte-order mark before the first line: " << good.err;
+    EXPECT_EQ(ran, 1);
+}
+
 TEST(Printable, ShowsWholeCharactersAndEscapesTheRest) {
     const struct {
         std::string in;
