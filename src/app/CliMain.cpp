@@ -9,7 +9,6 @@
 #include "platform/engine/Settings.h"
 #include "platform/host/Headless.h"
 #include "platform/host/Scenario.h"
-#include "scenes/DemoScene.h"
 #include "scenes/Scenes.h"
 
 #include "app/CliCommands.h"
@@ -22,7 +21,7 @@
 namespace {
 
 constexpr const char* USAGE = R"(usage: chess3d-cli COMMAND [options]
-  run SCRIPT [--demo] [--size WxH]   run a scenario script (- for standard input)
+  run SCRIPT [--size WxH]            run a scenario script (- for standard input)
   moves --fen FEN                    legal moves of the side to move, in UCI notation
   perft --fen FEN --depth N          leaf counts per root move and in total
   san --fen FEN UCI...               each move's standard algebraic notation, one a line
@@ -35,12 +34,9 @@ common options: --set key=value (settings, e.g. --set seed=7 or --set log=info)
 
 int RunScenario(const std::vector<std::string>& args) {
     std::string script;
-    bool demo = false;
     glm::vec2 size { 1280.0f, 720.0f };
     for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--demo") {
-            demo = true;
-        } else if (args[i] == "--size" && i + 1 < args.size()) {
+        if (args[i] == "--size" && i + 1 < args.size()) {
             auto parsed = app::ParseScreenSize(args[++i]);
             if (auto* error = std::get_if<std::string>(&parsed)) {
                 std::cerr << "chess3d-cli: " << *error << '\n';
@@ -69,8 +65,7 @@ int RunScenario(const std::vector<std::string>& args) {
     host::HeadlessHost headless(size);
     auto& engine = headless.engine();
     app::RegisterGameScenarioCommands();
-    engine.SetBuildOrder(
-        demo ? std::vector<engine::SceneDef> { scenes::DemoScene() } : scenes::GameBuildOrder());
+    engine.SetBuildOrder(scenes::GameBuildOrder());
     host::ScenarioRunner runner(headless, std::cout, std::cerr);
     auto& analytics = analytics_sdk::DeviceSdk::Instance();
     analytics.PumpEveryFrame(engine);

@@ -83,7 +83,9 @@ public:
     bool PlayChessman(rules::Chessman& piece, const rules::MoveGrid& moves, int32_t x, int32_t y);
     // Clears the board after a finished game and sets up a fresh starting position.
     void EndGame();
-    // Asks the platform to quit; bound to an interface button by the scene, called by no code.
+    // Asks the platform to quit; there for a button to be bound to. No button of the scenes is
+    // (theirs quit through GameOver::Quit, PauseMenu::Quit and MainMenu::QuitGame), and no code
+    // calls it.
     void ExitGame();
     // White gives the game up: the turn goes to white, the loser (as when white cannot move), the
     // game-end listeners are told and the game-over panel comes up. Nothing once the game is over.
@@ -159,6 +161,10 @@ private:
     void DrawChessBoard();
     void SelectChessman();
     void SpawnAllChessmans();
+    // The end-of-game test after every move: asks every piece of the side to move for its moves
+    // (all of them, also after one has a move). When none can move it opens the game-over
+    // screen itself (the checkmate tiles, two log lines, GameOverShown) and returns nothing;
+    // the outcome is kept for the move's record.
     void isCheckmate();
     // A new, not yet started instance of the ad routine.
     engine::Routine IEDestoryAd();

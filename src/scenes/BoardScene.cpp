@@ -16,6 +16,7 @@
 #include "platform/engine/Physics.h"
 #include "platform/engine/UI.h"
 #include "rules/Chessman.h"
+#include "scenes/BoardCameraFit.h"
 #include "scenes/BoardModels.h"
 #include "scenes/CameraOrbit.h"
 #include "scenes/PieceModels.h"
@@ -25,16 +26,11 @@
 #include "ui/GameOver.h"
 #include "ui/GameOverCard.h"
 #include "ui/MoveList.h"
+#include "ui/PauseButtonPlace.h"
 #include "ui/PauseMenu.h"
 #include "ui/PgnOffer.h"
 #include "ui/StatusLine.h"
 #include "ui/UpdateWinner.h"
-
-#include <algorithm>
-#include <array>
-#include <cmath>
-#include <glm/gtc/quaternion.hpp>
-#include <glm/gtx/quaternion.hpp>
 
 using ai::ChessAI;
 using board::BoardManager;
@@ -53,82 +49,6 @@ namespace {
 using engine::GameObject;
 using engine::Material;
 using engine::MeshRenderer;
-
-// --- The board camera ---
-
-constexpr glm::vec3 LOOK_AT { 3.5f, 0.0f, 3.3f };
-constexpr float PREFERRED_FOV = 40.0f;
-constexpr float SCREEN_MARGIN = 0.04f;
-// Pointer rays must reach every square from the camera, with room to spare.
-constexpr float MAX_SQUARE_DISTANCE = BoardManager::PICK_DISTANCE - 1.0f;
-
-// What must stay on screen: the frame's outer corners down to the table and the tops of the
-// tallest pieces on the two back ranks.
-std::array<glm::vec3, 8> KeepInView() {
-    const float lo = -0.6f - FRAME_WIDTH, hi = 7.6f + FRAME_WIDTH, low = -0.16f;
-    return { { { lo, low, lo }, { hi, low, lo }, { lo, low, hi }, { hi, low, hi },
-        { -0.2f, 1.2f, -0.2f }, { 7.2f, 1.2f, -0.2f }, { -0.2f, 1.2f, 7.2f },
-        { 7.2f, 1.2f, 7.2f } } };
-}
-
-// Across an upright screen only the squares (with a sliver of the frame) must show, so that they
-// are wide enough for a thumb; the rest of the frame may run off the sides.
-constexpr float UPRIGHT_SIDE = 0.12f;
-constexpr float UPRIGHT_SCREEN_MARGIN = 0.015f;
-std::array<glm::vec3, 4> KeepAcrossUpright() {
-    const float lo = -0.5f - UPRIGHT_SIDE, hi = 7.5f + UPRIGHT_SIDE;
-    return { { { lo, 0.0f, lo }, { hi, 0.0f, lo }, { lo, 0.0f, hi }, { hi, 0.0f, hi } } };
-}
-
-struct Placement {
-    glm::vec3 position;
-    glm::quat rotation;
-};
-
-// Behind row 7 at `distance` from LOOK_AT, raised by `elevation` degrees, looking toward it
-// and tilted so that the KeepInView points sit as far above the screen's middle as below it.
-Placement Place(float elevation, float distance) {
-    const float e = glm::radians(elevation);
-    const glm::vec3 position = LOOK_AT + distance * glm::vec3(0.0f, std::sin(e), std::cos(e));
-    glm::quat rotation = glm::quatLookAtLH(glm::normalize(LOOK_AT - position), glm::vec3(0, 1, 0));
-    for (int i = 0; i < 3; ++i) {
-        float lowest = 1e9f, highest = -1e9f;
-        for (const glm::vec3& point : KeepInView()) {
-            const glm::vec3 v = glm::inverse(rotation) * (point - position);
-            const float angle = std::atan2(v.y, v.z);
-            lowest = std::min(lowest, angle);
-            highest = std::max(highest, angle);
-        }
-        rotation = rotation * glm::angleAxis(-(lowest + highest) * 0.5f, glm::vec3(1, 0, 0));
-    }
-    return { position, rotation };
-}
-
-// The tangent of the smallest half vertical field of view that shows every KeepInView point
-// (upright: across, only the KeepAcrossUpright points).
-float NeededTan(const Placement& p, float aspect, bool upright) {
-    const glm::quat toView = glm::inverse(p.rotation);
-    float needed = 0.0f;
-    for (const glm::vec3& point : KeepInView()) {
-        const glm::vec3 v = toView * (point - p.position);
-        needed = std::max(needed, std::abs(v.y) / v.z);
-        if (!upright) needed = std::max(needed, std::abs(v.x) / (v.z * aspect));
-    }
-    if (upright) {
-        for (const glm::vec3& point : KeepAcrossUpright()) {
-            const glm::vec3 v = toView * (point - p.position);
-            needed = std::max(needed, std::abs(v.x) / (v.z * aspect));
-        }
-    }
-    return needed / (1.0f - (upright ? UPRIGHT_SCREEN_MARGIN : SCREEN_MARGIN));
-}
-
-float FarthestSquare(const Placement& p) {
-    float farthest = 0.0f;
-    for (glm::vec3 corner : { glm::vec3(-0.5f, 0, -0.5f), glm::vec3(7.5f, 0, -0.5f) })
-        farthest = std::max(farthest, glm::distance(corner, p.position));
-    return farthest;
-}
 
 // --- Templates ---
 
@@ -351,40 +271,6 @@ void AddPausePanel(engine::Engine& e) {
         ->AddListener(pause, &PauseMenu::CancelNewGame);
 }
 
-// Keeps the pause button in the top-left corner, clear of the banner in the top-right one: on a
-// screen too narrow for both side by side, it sits just under the top band instead.
-class PauseButtonPlace : public engine::Component {
-public:
-    engine::Weak<engine::UIButton> button;
-    engine::Weak<engine::UIPanel> bars[2];
-
-    void Start() override { Place(); }
-    void Update() override { Place(); }
-
-private:
-    void Place() {
-        if (!button) return;
-        const engine::Engine& e = gameObject()->engine();
-        const glm::vec2 screen = e.screenSize();
-        const float s = engine::UiScale(screen);
-        const float bannerLeft = screen.x - ui::BANNER_WIDTH_DP * e.screenDensity();
-        const bool besideBanner
-            = (ui::PANEL_MARGIN * 2.0f + ui::PAUSE_BUTTON_SIZE) * s <= bannerLeft;
-        glm::vec2 corner(ui::PANEL_MARGIN);
-        if (!besideBanner && screen.y > screen.x) corner.y += ui::BANNER_BAND + ui::STATUS_HEIGHT;
-        button->offset = corner;
-        const float barWidth = ui::PAUSE_BUTTON_SIZE * 0.14f;
-        const float barHeight = ui::PAUSE_BUTTON_SIZE * 0.42f;
-        for (int i = 0; i < 2; ++i) {
-            if (!bars[i]) continue;
-            bars[i]->size = { barWidth, barHeight };
-            bars[i]->offset = corner
-                + glm::vec2(ui::PAUSE_BUTTON_SIZE * (i == 0 ? 0.32f : 0.54f),
-                    ui::PAUSE_BUTTON_SIZE * 0.29f);
-        }
-    }
-};
-
 // A thumb-sized button in the top-left corner that does what Escape does: it pauses, and while
 // the pause card is up (it stays above it) it resumes.
 void AddPauseButton(engine::Engine& e) {
@@ -399,7 +285,7 @@ void AddPauseButton(engine::Engine& e) {
     button->cornerRadius = 16.0f;
     object->AddComponent<analytics::OnClickAnalytics>();
     button->AddListener(e.FindFirst<PauseMenu>(), &PauseMenu::TogglePause);
-    auto* place = object->AddComponent<PauseButtonPlace>();
+    auto* place = object->AddComponent<ui::PauseButtonPlace>();
     place->button = engine::Weak<engine::UIButton>(button);
     for (int i = 0; i < 2; ++i) {
         auto* bar = e.CreateObject(i == 0 ? "PauseBarLeft" : "PauseBarRight", object)
@@ -414,60 +300,6 @@ void AddPauseButton(engine::Engine& e) {
 }
 
 } // namespace
-
-BoardView FitBoardView(float aspect) {
-    // Upright, the board spans the width and is seen from as far back as picking allows, so the
-    // far squares are nearly as wide as the near ones; at 50 degrees every piece shows its
-    // profile. Wider screens keep the whole frame in view through the preferred lens.
-    const bool upright = aspect < 1.0f;
-    const float elevation = 50.0f - 2.0f * std::clamp((aspect - 1.0f) / 0.6f, 0.0f, 1.0f);
-    const float preferredTan = std::tan(glm::radians(PREFERRED_FOV * 0.5f));
-
-    // The farthest the camera may stand, then (not upright) the nearest at which the preferred
-    // lens shows all.
-    float near = 4.0f, far = 40.0f;
-    for (int i = 0; i < 30; ++i) {
-        const float middle = (near + far) * 0.5f;
-        (FarthestSquare(Place(elevation, middle)) > MAX_SQUARE_DISTANCE ? far : near) = middle;
-    }
-    far = near;
-    near = 4.0f;
-    float distance = far;
-    if (!upright && NeededTan(Place(elevation, far), aspect, false) <= preferredTan) {
-        for (int i = 0; i < 40; ++i) {
-            const float middle = (near + far) * 0.5f;
-            (NeededTan(Place(elevation, middle), aspect, false) <= preferredTan ? far : near)
-                = middle;
-        }
-        distance = far;
-    }
-    const Placement p = Place(elevation, distance);
-    const float needed = NeededTan(p, aspect, upright);
-    const float tan = upright ? needed : std::max(preferredTan, needed);
-    return { p.position, p.rotation, glm::degrees(2.0f * std::atan(tan)) };
-}
-
-void BoardCameraFit::Fit() {
-    auto* camera = gameObject()->GetComponent<engine::Camera>();
-    if (!camera) return;
-    const glm::vec2 screen = gameObject()->engine().screenSize();
-    const float density = gameObject()->engine().screenDensity();
-    if (screen == fittedFor_ && density == fittedDensity_) return;
-    fittedFor_ = screen;
-    fittedDensity_ = density;
-    // The board gets the part of the screen the status line and the move list leave free: the
-    // view is fitted to that part's shape, widened to the whole screen and shifted onto it.
-    const engine::Rect area = ui::LayoutBoardScreen(screen).board;
-    const glm::vec2 size = glm::max(area.size(), glm::vec2(1.0f));
-    const BoardView view = FitBoardView(size.x / size.y);
-    gameObject()->SetPosition(view.position);
-    gameObject()->SetRotation(view.rotation);
-    const float tan = std::tan(glm::radians(view.fieldOfView) * 0.5f) * screen.y / size.y;
-    camera->fieldOfView = glm::degrees(2.0f * std::atan(tan));
-    const glm::vec2 centre = area.center();
-    camera->lensShift = { 2.0f * centre.x / screen.x - 1.0f, 1.0f - 2.0f * centre.y / screen.y };
-    fitted_ = { view.position, view.rotation, camera->fieldOfView };
-}
 
 engine::SceneDef BoardScene(BoardSceneOptions options) {
     return { "Board", [options](engine::Engine& e) {

@@ -11,7 +11,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/UI.h"
 #include "platform/engine/Weak.h"
-#include "scenes/BoardScene.h"
+#include "scenes/BoardCameraFit.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>

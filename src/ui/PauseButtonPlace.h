@@ -1,0 +1,26 @@
+#pragma once
+// Keeps the pause button in the top-left corner, clear of the banner in the top-right one: on a
+// screen too narrow for both side by side, it sits just under the top band instead. The two bars
+// of its pause sign go with it.
+//
+// Start() and Update() (every frame) place the button for the current screen.
+#include "platform/engine/Component.h"
+#include "platform/engine/UI.h"
+#include "platform/engine/Weak.h"
+
+namespace ui {
+
+class PauseButtonPlace : public engine::Component {
+public:
+    // Assigned in the scene.
+    engine::Weak<engine::UIButton> button;
+    engine::Weak<engine::UIPanel> bars[2];
+
+    void Start() override { Place(); }
+    void Update() override { Place(); }
+
+private:
+    void Place();
+};
+
+} // namespace ui
