@@ -192,6 +192,19 @@ std::optional<int> AdsProbe(const std::vector<std::string>& args) {
         CheckBannerGone(shots[4], density, files[4]);
         return failures ? 1 : 0;
     }
-    std::fprintf(stderr, "usage: e2e_pixel_probe ads-where W H DENSITY | ads-check DIR DENSITY\n");
+    // One picture of the board scene: whether its banner is up, or gone (for a test to wait on).
+    if (args.size() == 4 && args[0] == "ads-banner" && (args[1] == "up" || args[1] == "gone")) {
+        const float density = std::strtof(args[2].c_str(), nullptr);
+        auto shot = Load(args[3]);
+        if (!shot) return 1;
+        if (args[1] == "up")
+            CheckBannerUp(*shot, density, args[3]);
+        else
+            CheckBannerGone(*shot, density, args[3]);
+        return failures ? 1 : 0;
+    }
+    std::fprintf(stderr,
+        "usage: e2e_pixel_probe ads-where W H DENSITY | ads-check DIR DENSITY | ads-banner "
+        "up|gone DENSITY SHOT\n");
     return 2;
 }

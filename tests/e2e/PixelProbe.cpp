@@ -8,6 +8,12 @@
 //   e2e_pixel_probe game BOARD SELECTED ANSWERED
 //                                           checks three pictures of the board: fresh, with e2
 //                                           selected, and after e2-e4 and black's answer
+// and, for a test to wait on what it needs to see (exit 0 when the picture shows it, 1 if not):
+//   e2e_pixel_probe shows BUTTON SCENE SHOT  the button of that scene is drawn in its colour
+//   e2e_pixel_probe picked BOARD SHOT        e2 is picked: its moves to e3 and e4 are lit
+//   e2e_pixel_probe answered BOARD BEFORE SHOT
+//                                           black has answered e2-e4 and every piece stands
+//                                           still (no square differs from the picture before)
 #include "AdsProbe.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/KeyValueStore.h"
@@ -67,12 +73,17 @@ public:
         host_->engine().LoadScene(scene);
         host_->RunFrames(2);
     }
-    glm::ivec2 ButtonCentre(const char* name) const {
+    const engine::UIButton& Button(const std::string& name) const {
         for (auto* b : host_->engine().FindAll<engine::UIButton>())
-            if (b->gameObject()->name == name && b->visible())
-                return glm::ivec2(glm::round(b->ScreenRect(glm::vec2(size_)).center()));
-        std::fprintf(stderr, "e2e_pixel_probe: the scene shows no %s\n", name);
+            if (b->gameObject()->name == name && b->visible()) return *b;
+        std::fprintf(stderr, "e2e_pixel_probe: the scene shows no %s\n", name.c_str());
         std::exit(2);
+    }
+    engine::Rect ButtonRect(const std::string& name) const {
+        return Button(name).ScreenRect(glm::vec2(size_));
+    }
+    glm::ivec2 ButtonCentre(const char* name) const {
+        return glm::ivec2(glm::round(ButtonRect(name).center()));
     }
     // Where a point above the square's centre (height 0: the square itself) appears on screen.
     glm::ivec2 OnScreen(glm::ivec2 square, float height = 0.0f) const {
@@ -146,6 +157,13 @@ int Where(int width, int height) {
     return 0;
 }
 
+// Picking e2 lights its moves to e3 and e4.
+void CheckPicked(const Image& board, const Image& shot, const Game& game) {
+    for (const char* square : { "e3", "e4" })
+        Check(Changed(board, shot, game, SquareOf(square)),
+            std::string("picking e2 lights its move to ") + square);
+}
+
 // Fresh board, e2 picked, e2-e4 played and answered: picking shows e2's moves (e3 and e4 lit),
 // the move empties e2 and fills e4, and black's answer changes its own half of the board (ranks
 // 5 to 8), which white's move cannot reach. The third rank away from the e-file stays as it was.
@@ -158,9 +176,7 @@ int CheckGame(const std::filesystem::path& boardFile, const std::filesystem::pat
     Game game({ board->width, board->height });
     game.Load(2);
 
-    for (const char* square : { "e3", "e4" })
-        Check(Changed(*board, *selected, game, SquareOf(square)),
-            std::string("picking e2 lights its move to ") + square);
+    CheckPicked(*board, *selected, game);
     for (const char* square : { "e2", "e4" })
         Check(Changed(*board, *answered, game, SquareOf(square)),
             std::string("after e2-e4, ") + square + " looks different");
@@ -184,6 +200,51 @@ int CheckGame(const std::filesystem::path& boardFile, const std::filesystem::pat
     return failures ? 1 : 0;
 }
 
+// The button's face left of its label, in the colour it has when the pointer is elsewhere.
+int CheckShows(const std::string& button, int scene, const std::filesystem::path& shotFile) {
+    auto shot = Load(shotFile);
+    if (!shot) return 1;
+    Game game({ shot->width, shot->height });
+    game.Load(scene);
+    const engine::Rect rect = game.ButtonRect(button);
+    const glm::vec4 colour = game.Button(button).color;
+    auto channel = [](float v) { return static_cast<uint8_t>(std::lround(v * 255.0f)); };
+    const Rgba face { channel(colour.x), channel(colour.y), channel(colour.z), 255 };
+    const glm::vec2 at = rect.min + rect.size() * glm::vec2(0.12f, 0.5f);
+    const float off = Distance(Patch(*shot, glm::ivec2(glm::round(at))), face);
+    Check(off < CHANGE, button + " shows (its face is " + std::to_string(off) + " off its colour)");
+    return failures ? 1 : 0;
+}
+
+int CheckPickedFile(const std::filesystem::path& boardFile, const std::filesystem::path& shotFile) {
+    auto board = Load(boardFile);
+    auto shot = Load(shotFile);
+    if (!board || !shot) return 1;
+    Game game({ board->width, board->height });
+    game.Load(2);
+    CheckPicked(*board, *shot, game);
+    return failures ? 1 : 0;
+}
+
+int CheckAnswered(const std::filesystem::path& boardFile, const std::filesystem::path& beforeFile,
+    const std::filesystem::path& shotFile) {
+    auto board = Load(boardFile);
+    auto before = Load(beforeFile);
+    auto shot = Load(shotFile);
+    if (!board || !before || !shot) return 1;
+    Game game({ board->width, board->height });
+    game.Load(2);
+    bool blackMoved = false, moving = false;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            if (y <= 3 && Changed(*board, *shot, game, { x, y })) blackMoved = true;
+            if (Changed(*before, *shot, game, { x, y })) moving = true;
+        }
+    Check(blackMoved, "black has answered");
+    Check(!moving, "every piece stands still");
+    return failures ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -192,7 +253,13 @@ int main(int argc, char** argv) {
     if (args.size() == 3 && args[0] == "where")
         return Where(std::atoi(args[1].c_str()), std::atoi(args[2].c_str()));
     if (args.size() == 4 && args[0] == "game") return CheckGame(args[1], args[2], args[3]);
-    std::fprintf(
-        stderr, "usage: e2e_pixel_probe where W H | game BOARD.png SELECTED.png ANSWERED.png\n");
+    if (args.size() == 4 && args[0] == "shows")
+        return CheckShows(args[1], std::atoi(args[2].c_str()), args[3]);
+    if (args.size() == 3 && args[0] == "picked") return CheckPickedFile(args[1], args[2]);
+    if (args.size() == 4 && args[0] == "answered") return CheckAnswered(args[1], args[2], args[3]);
+    std::fprintf(stderr,
+        "usage: e2e_pixel_probe where W H | game BOARD.png SELECTED.png ANSWERED.png | shows "
+        "BUTTON SCENE SHOT.png | picked BOARD.png SHOT.png | answered BOARD.png BEFORE.png "
+        "SHOT.png\n");
     return 2;
 }

@@ -40,37 +40,67 @@ $(cat "$WORK/chess3d-input.log")"
         alive
         xdotool mousemove --window "$wid" "$1" "$2" click 1 || fail "xdotool click at $1,$2 failed"
     }
-    # F12, then waits for the capture of the frame after it.
+    # F12, then waits for the capture of the frame after it; SHOT names it.
+    shots=0 SHOT=
     capture() {
-        local file="$WORK/capture-$1.png"
+        shots=$((shots + 1))
+        SHOT="$WORK/capture-$shots.png"
         xdotool key F12 || fail "xdotool key F12 failed"
         for _ in $(seq 600); do
-            [ -f "$file" ] && return 0
+            [ -f "$SHOT" ] && return 0
             alive
             sleep 0.1
         done
-        fail "capture $1 ($file) never appeared; chess3d's output:
+        fail "capture $shots ($SHOT) never appeared; chess3d's output:
 $(cat "$WORK/chess3d-input.log")"
     }
-    sleep 1
+    # wait_for WHAT PROBE_ARGS...: captures frames until the probe, given PROBE_ARGS and the
+    # capture, sees WHAT in it, within a minute; SHOT names that capture. An argument "previous"
+    # stands for the capture before it. The game may run slower than the wall clock, so nothing
+    # here waits for a fixed time.
+    wait_for() {
+        local what=$1
+        shift
+        local deadline=$((SECONDS + 60)) previous args
+        while :; do
+            previous=$SHOT
+            capture
+            args=()
+            for arg in "$@"; do [ "$arg" = previous ] && args+=("$previous") || args+=("$arg"); done
+            "$PROBE" "${args[@]}" "$SHOT" >"$WORK/probe.out" 2>&1 && return 0
+            [ "$SECONDS" -lt "$deadline" ] || fail "waited a minute for $what; the probe said:
+$(cat "$WORK/probe.out")
+chess3d's output:
+$(cat "$WORK/chess3d-input.log")"
+        done
+    }
+    # The pointer off the board and the buttons, so that no hover shows in a capture. A press
+    # lands where the pointer is at the end of its frame: the pointer leaves a button or a square
+    # only once the press has shown its effect.
+    away() { xdotool mousemove --window "$wid" 5 5; }
+
+    away
+    wait_for "the welcome screen" shows StartButton 0
     click "$START_X" "$START_Y"
-    sleep 1
+    wait_for "the main menu" shows PlayButton 1
     click "$PLAY_X" "$PLAY_Y"
-    # The board's banner leaves its corner 4 seconds after the board scene starts.
-    sleep 5
-    xdotool mousemove --window "$wid" 5 5
-    capture 1
+    # The board's banner comes up as the board scene starts and leaves its corner 4 seconds of
+    # game time later: the fresh board is taken without it.
+    wait_for "the board's banner" ads-banner up 1
+    away
+    wait_for "the banner to leave" ads-banner gone 1
+    board=$SHOT
     click "$E2_X" "$E2_Y"
-    sleep 0.5
-    xdotool mousemove --window "$wid" 5 5
-    capture 2
+    wait_for "e2 to be picked" picked "$board"
+    away
+    wait_for "e2 picked, the pointer away" picked "$board"
+    selected=$SHOT
     click "$E4_X" "$E4_Y"
     # The computer answers within a few frames; the pieces' slides take a fraction of a second.
-    sleep 3
-    xdotool mousemove --window "$wid" 5 5
-    sleep 0.5
-    capture 3
-    "$PROBE" game "$WORK/capture-1.png" "$WORK/capture-2.png" "$WORK/capture-3.png" \
+    wait_for "black's answer" answered "$board" previous
+    away
+    wait_for "black's answer, the pointer away" answered "$board" previous
+    "$PROBE" game "$board" "$selected" "$SHOT" \
         || fail "the window's pixels are wrong (captures in $WORK)"
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null

@@ -4,8 +4,8 @@
     sender_e2e.py CHESS3D_CLI COLLECTOR WORKDIR
 
 1. With the collector up, a run delivers all its events.
-2. A run starts while the collector is down; the collector comes back a few seconds later on the
-   same port and the run, retrying with its back-off, delivers everything (one error for the
+2. A run starts while the collector is down; the collector comes back on the same port once the
+   run has tried to send and tried again, and the run, retrying with its back-off, delivers everything (one error for the
    outage, the retries only as news).
 3. A run with the wrong secret is refused (401) and keeps its events; the collector stores none.
 4. The collector answers 503 once: the next run delivers its own events and the backlog of the
@@ -20,8 +20,11 @@ import os
 import re
 import shutil
 import signal
+import socket
+import struct
 import subprocess
 import sys
+import threading
 import time
 import urllib.request
 
@@ -102,6 +105,33 @@ def game(name, port, script, secret=SECRET, background=False):
     return finish(name, process)
 
 
+def down_until_retried(port, attempts=2, seconds=60):
+    """Stands in for the collector while it is down: listens on its port and drops every
+    connection at once, until the run has tried `attempts` times (its first send and a retry)."""
+    server = socket.socket()
+    server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    server.bind(("127.0.0.1", port))
+    server.listen(8)
+    server.settimeout(0.2)
+    tried = []
+
+    def drop():
+        deadline = time.time() + seconds
+        while len(tried) < attempts and time.time() < deadline:
+            try:
+                connection, _ = server.accept()
+            except socket.timeout:
+                continue
+            connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            connection.close()
+            tried.append(1)
+        server.close()
+
+    dropper = threading.Thread(target=drop, daemon=True)
+    dropper.start()
+    return lambda: (dropper.join(), len(tried) >= attempts)[1]
+
+
 def finish(name, process):
     output, _ = process.communicate(timeout=120)
     with open(os.path.join(WORK, name + ".log"), "w") as f:
@@ -134,10 +164,12 @@ if (sent, pending) != (4, 0):
 if control(port, "/stats")["stored"] != 4:
     fail("the collector stored %s events, not 4" % control(port, "/stats"))
 
-# 2. Down at the start of the run, back after a few seconds on the same port.
+# 2. Down at the start of the run, back on the same port once the run has tried twice.
 stop_collector()
+retried = down_until_retried(port)
 process = game("down-and-back", port, CLICKS + "analytics flush 60\n", background=True)
-time.sleep(2.5)
+if not retried():
+    fail("the run never tried again while the collector was down")
 start_collector(port)
 sent, pending, output = finish("down-and-back", process)
 if (sent, pending) != (4, 0):
