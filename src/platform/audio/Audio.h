@@ -3,6 +3,12 @@
 // Web Audio in the browser). The programs that show the game open it; everything else (tests,
 // the command line) leaves it closed, and Play then does nothing. Without an audio device one
 // line goes to the log and the game plays on silently.
+//
+// Implemented:
+//  [x] The synthesised sounds (Synth) played on a few OpenAL sources, each sound at once.
+//  [x] Muting while the game runs (the player's sound setting).
+// Known limits:
+//  [ ] No music, no streaming, no positional sound; a few voices at once.
 #include "platform/audio/Synth.h"
 
 #include <string>

@@ -5,6 +5,21 @@
 //
 // The engine's screen is the framebuffer in pixels; pointer positions arrive in window
 // coordinates and are scaled to framebuffer pixels, so high-DPI screens and the camera ray agree.
+//
+// Implemented (desktop GLFW 3.3, and emscripten's GLFW on the browser's canvas):
+//  [x] An OpenGL ES 3.0 context (WebGL 2), multisampled where the platform offers it, vsync.
+//  [x] Mouse: pointer moves, left press and release, right-button drag (turns the view), wheel
+//      (zooms it). In the browser the page's touches reach the game through TouchGestures.
+//  [x] Keys: letters, digits, Enter, Space and Escape; F12 writes a capture when a capture
+//      folder is set.
+//  [x] Resizes and high-DPI framebuffers; a minimised window keeps the last size.
+//  [x] Screenshots and captures read back from the framebuffer and written as PNG.
+// Known limits:
+//  [ ] No gamepad, no clipboard, no text input, no cursor shapes, no other mouse buttons.
+//  [ ] Input is sampled once per frame: two presses in one frame become one, and a press lands
+//      where the pointer is at the end of its frame.
+//  [ ] The renderer asks glGetError once at the end of every frame; an error ends the run
+//      (renderError) rather than being traced to its call.
 #include "platform/host/Headless.h"
 #include "platform/render/Renderer.h"
 

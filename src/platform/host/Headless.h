@@ -3,6 +3,14 @@
 // virtual screen (1280×720 unless set). Tests and the command line drive the game through it.
 // The ad network delivers its results in this host's frames (the newest host wins).
 // Like the window host, it saves the key-value store through its engine's hooks.
+//
+// Implemented:
+//  [x] Frames of a fixed 1/60 s of game time each, run as fast as they go (no wall-clock pace),
+//      on a virtual screen of any size and density.
+//  [x] Input only as the scenario runner or a test queues it (presses, keys, view drags).
+// Known limits:
+//  [ ] Nothing is drawn and nothing is heard: no renderer, no audio device.
+//  [ ] As in the window, two presses queued for one frame become one.
 #include "platform/engine/Engine.h"
 
 namespace host {

@@ -9,6 +9,14 @@
 // array bind per run of equal meshes); translucent ones by draw order, then back to front.
 // Coplanar overlays (tiles over the board) use a higher MeshRenderer::drawOrder: they are drawn
 // later and pulled toward the camera with polygon offset, so they never z-fight.
+//
+// Implemented (OpenGL ES 3.0, which is WebGL 2 in the browser; one set of GLSL ES 3.00 shaders):
+//  [x] Lit meshes with one directional light and a shadow map, unlit overlays, translucency.
+//  [x] Debug lines, the UI layer (panels, texts from a glyph atlas, buttons) and an overlay.
+//  [x] Reading the framebuffer back for screenshots.
+// Known limits:
+//  [ ] glGetError is asked once per frame, at its end: an error names the frame, not the call.
+//  [ ] One light; no post-processing.
 #include "platform/engine/Engine.h"
 #include "platform/engine/Mesh.h"
 #include "platform/render/Image.h"
