@@ -1,8 +1,8 @@
 #pragma once
 // One move as the board played it, for what follows the game: the saved game, the move list,
 // the last-move marker, the pieces' motion and the sounds. The board manager records one for
-// every move it executes, for either side, tells its move listeners once the end-of-game test
-// has run, and forgets the record when the board is set up anew.
+// every move it executes, for either side, tells it through its MovePlayed signal once the
+// end-of-game test has run, and forgets the record when the board is set up anew.
 #include "rules/Chessman.h"
 
 #include <cstdint>
