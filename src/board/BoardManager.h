@@ -87,8 +87,8 @@ public:
     // (theirs quit through GameOver::Quit, PauseMenu::Quit and MainMenu::QuitGame), and no code
     // calls it.
     void ExitGame();
-    // White gives the game up: the turn goes to white, the loser (as when white cannot move), the
-    // game-end listeners are told and the game-over panel comes up. Nothing once the game is over.
+    // White gives the game up: the turn goes to white, the loser (as when white cannot move),
+    // GameEnded tells of it and the game-over screen is shown. Nothing once the game is over.
     void Resign();
 
     // --- The game as played ---
