@@ -3,11 +3,12 @@
 #   window_e2e.sh CHESS3D PROBE WORKDIR
 # 1. Without a display, chess3d says so in one line and exits with code 2.
 # 2. Under xvfb-run, the real game gets real pointer input from xdotool: Start on the welcome
-#    screen, Play on the main menu, then e2 and e4 on the board. F12 makes it write a capture of
-#    the fresh board, of e2 picked and of the board after black's answer, and the probe checks
-#    those pixels: e2's moves lit, the pawn moved, black's half of the board changed.
-# 3. A scenario run against the window plays the same game through the scenario language and
-#    writes screenshots, which the probe checks the same way.
+#    screen, Play on the main menu, then e2 and e4 on the board. Each step waits for what it
+#    needs to see, by capturing frames (F12) until the probe finds it: the button to press, the
+#    banner come and gone, e2 picked, black's answer at rest. The probe then checks the fresh
+#    board, e2 picked and the answer: e2's moves lit, the pawn moved, black's half changed.
+# 3. A scenario run against the window plays the same game through the scenario language (in
+#    game time, frame by frame) and writes screenshots, which the probe checks the same way.
 # 4. With its font missing, chess3d names the file and exits with code 2.
 # When no X server can be started the test fails and says why.
 set -uo pipefail
@@ -106,12 +107,15 @@ $(cat "$WORK/chess3d-input.log")"
     wait "$pid" 2>/dev/null
     trap - EXIT
 
+    # The window renders every frame of a script; without a banner (its coming and going is
+    # window_ads_e2e's) the board is clear as soon as it stands.
     cat >"$WORK/game.scenario" <<SCRIPT
+ads fill off
 frames 3
 click StartButton
 frames 3
 click PlayButton
-seconds 4.5
+frames 3
 screenshot $WORK/scenario-board.png
 tap-square 3 6
 frames 3
