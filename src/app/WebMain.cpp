@@ -35,6 +35,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -43,6 +44,11 @@ using engine::log::Channel;
 constexpr const char* CANVAS = "#canvas";
 // How many frames one "frame time" console line sums up.
 constexpr int TIMING_FRAMES = 120;
+// Without a quality setting the first drawn frames choose it: the frames after the first few
+// (which load and compile) are timed, and a device slower than this at high quality gets low.
+constexpr int QUALITY_SKIP_FRAMES = 3;
+constexpr int QUALITY_TIMED_FRAMES = 8;
+constexpr double QUALITY_SLOW_MS = 24.0;
 
 // Info records to console.log (stdout), errors to console.error (stderr), as "[channel] text".
 void RouteLogToConsole() {
@@ -72,6 +78,8 @@ struct Page {
     double stepMsTotal = 0.0;
     uint64_t drawnAtReport = 0;
     bool guardingBack = false;
+    bool qualityChosen = false; // by the setting or by the first drawn frames
+    std::vector<double> drawnStepMs;
 };
 
 Page& ThePage() {
@@ -99,6 +107,25 @@ void Stop(Page& page, const char* line) {
     EM_ASM({ chess3dPage.stopped = true; });
 }
 
+// Times a drawn frame at high quality; once enough are timed, keeps high or turns to low. The
+// median leaves out the odd frame that a garbage collection or a tab switch made slow.
+void ChooseQuality(Page& page, double stepMs) {
+    page.drawnStepMs.push_back(stepMs);
+    if (page.drawnStepMs.size() < static_cast<size_t>(QUALITY_SKIP_FRAMES + QUALITY_TIMED_FRAMES))
+        return;
+    std::vector<double> timed(
+        page.drawnStepMs.begin() + QUALITY_SKIP_FRAMES, page.drawnStepMs.end());
+    std::sort(timed.begin(), timed.end());
+    const double median = timed[timed.size() / 2];
+    const bool slow = median > QUALITY_SLOW_MS;
+    if (slow) page.host->renderer().SetQuality(render::Quality::Low);
+    page.qualityChosen = true;
+    char line[96];
+    std::snprintf(line, sizeof line, "web: quality %s (drawn frames take %.1f ms)",
+        slow ? "low" : "high", median);
+    engine::log::Info(Channel::Engine, line);
+}
+
 // One animation frame: follow the canvas's size, then the same Step the desktop loop runs.
 void Frame(void* arg) {
     Page& page = *static_cast<Page*>(arg);
@@ -111,8 +138,10 @@ void Frame(void* arg) {
 
     double start = emscripten_get_now();
     if (page.touches) page.touches->Poll(start);
+    const uint64_t drawnBefore = page.host->drawnFrames();
     page.host->Step();
     const double stepMs = emscripten_get_now() - start;
+    if (!page.qualityChosen && page.host->drawnFrames() > drawnBefore) ChooseQuality(page, stepMs);
     page.stepMsSum += stepMs;
     page.stepMsTotal += stepMs;
     if (++page.frames == 1) {
@@ -340,6 +369,15 @@ int main(int argc, char** argv) {
     // multisampling either.
     options.renderOnDemand = true;
     if (emscripten_get_device_pixel_ratio() >= 2.0) options.samples = 0;
+    bool qualitySet = false;
+    if (auto quality = settings.Get("quality")) {
+        if (auto parsed = render::ParseQuality(*quality)) {
+            options.renderer.quality = *parsed;
+            qualitySet = true;
+        } else {
+            SettingNotUsed("the setting quality takes low or high, got '" + *quality + "'");
+        }
+    }
     auto opened = host::GlfwHost::Open(options);
     if (auto* e = std::get_if<host::WindowError>(&opened)) {
         if (!e->logged) engine::log::Error(Channel::Engine, "chess3d: " + e->message);
@@ -352,6 +390,7 @@ int main(int argc, char** argv) {
     page.host = std::move(std::get<std::unique_ptr<host::GlfwHost>>(opened));
     page.touches = std::make_unique<host::TouchGestures>(page.host->engine().input());
     page.window = glfwGetCurrentContext();
+    page.qualityChosen = qualitySet;
     // The game-over card offers the finished game as a download.
     ui::PgnOffer::download = [](const std::string& name, const std::string& text) {
         OfferDownload(name.c_str(), text.c_str());

@@ -134,6 +134,11 @@ std::optional<std::string> ApplyRenderSettings(
         window.renderer.boldFont = *bold;
         window.renderer.boldFontRequired = true;
     }
+    if (auto quality = settings.Get("quality")) {
+        auto parsed = render::ParseQuality(*quality);
+        if (!parsed) return "the setting quality takes low or high, got '" + *quality + "'";
+        window.renderer.quality = *parsed;
+    }
     struct Entry {
         const char* key;
         int* target;
@@ -200,6 +205,8 @@ void Bench(host::GlfwHost& window, int frames, std::chrono::steady_clock::time_p
     std::printf("size: %dx%d\nsamples: %d\nmesh_draws: %d\ntriangles: %lld\nshadow_draws: %d\n",
         window.framebufferSize().x, window.framebufferSize().y, window.samples(), stats.meshDraws,
         stats.triangles, stats.shadowDraws);
+    std::printf("reflection_draws: %d\nquality: %s\n", stats.reflectionDraws,
+        window.renderer().quality() == render::Quality::High ? "high" : "low");
     std::printf("drawn_frames: %llu\n", static_cast<unsigned long long>(window.drawnFrames()));
 }
 

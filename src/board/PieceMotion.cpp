@@ -113,7 +113,8 @@ engine::GameObject* PieceMotion::StandInFor(
     standIn->SetPosition(source->position());
     standIn->SetRotation(source->rotation());
     standIn->localScale = source->lossyScale();
-    standIn->AddComponent<engine::MeshRenderer>(look->mesh, look->material);
+    standIn->AddComponent<engine::MeshRenderer>(look->mesh, look->material)->reflectionMesh
+        = look->reflectionMesh;
     return standIn;
 }
 

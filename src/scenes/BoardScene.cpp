@@ -56,8 +56,8 @@ engine::Template PieceTemplate(PieceKind kind, bool white) {
     engine::Template t;
     t.name = std::string(white ? "White" : "Black") + ClassName(kind);
     t.rotation = PieceFacing(kind, white);
-    t.build = [kind, white, mesh = PieceMesh(kind)](GameObject& o) {
-        o.AddComponent<MeshRenderer>(mesh, PieceMaterial(white));
+    t.build = [kind, white, mesh = PieceMesh(kind), coarse = CoarsePieceMesh(kind)](GameObject& o) {
+        o.AddComponent<MeshRenderer>(mesh, PieceMaterial(white))->reflectionMesh = coarse;
         Chessman* piece = o.AttachComponent(rules::MakeChessman(kind));
         piece->isWhite = white;
         piece->isMoved = false;

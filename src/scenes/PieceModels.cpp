@@ -256,15 +256,24 @@ std::shared_ptr<const engine::Mesh> CoarsePieceMesh(PieceKind kind) {
 }
 
 engine::Material PieceMaterial(bool white) {
+    // Polished boxwood with a faint grain up the piece, and ebony with a higher gloss; each
+    // with a rim toward the other's shade, so its outline holds on a square of its own shade.
     engine::Material m;
+    m.grain = engine::Grain::Turned;
     if (white) {
-        m.baseColor = { 0.93f, 0.89f, 0.79f, 1.0f };
-        m.specular = 0.3f;
-        m.shininess = 36.0f;
+        m.baseColor = { 0.93f, 0.85f, 0.68f, 1.0f };
+        m.specular = 0.4f;
+        m.shininess = 48.0f;
+        m.grainStrength = 0.08f;
+        m.rimColor = { 0.42f, 0.3f, 0.18f };
+        m.rim = 0.6f;
     } else {
-        m.baseColor = { 0.13f, 0.12f, 0.13f, 1.0f };
-        m.specular = 0.55f;
-        m.shininess = 64.0f;
+        m.baseColor = { 0.14f, 0.11f, 0.1f, 1.0f };
+        m.specular = 0.65f;
+        m.shininess = 80.0f;
+        m.grainStrength = 0.12f;
+        m.rimColor = { 0.62f, 0.6f, 0.62f };
+        m.rim = 0.4f;
     }
     return m;
 }

@@ -52,11 +52,21 @@ void AddSun(engine::Engine& e) {
 void AddBoardModels(engine::Engine& e) {
     const BoardModels& board = SharedBoardModels();
     AddModel(e, "Table", board.table, Surface({ 0.17f, 0.2f, 0.19f, 1.0f }, 0.05f, 8.0f));
-    AddModel(e, "Frame", board.frame, Surface({ 0.3f, 0.18f, 0.1f, 1.0f }, 0.3f, 32.0f));
-    AddModel(
-        e, "LightSquares", board.lightSquares, Surface({ 0.89f, 0.8f, 0.64f, 1.0f }, 0.15f, 24.0f));
-    AddModel(
-        e, "DarkSquares", board.darkSquares, Surface({ 0.55f, 0.37f, 0.23f, 1.0f }, 0.15f, 24.0f));
+    // Walnut for the frame and the dark squares, maple for the light ones, under a lacquer that
+    // mirrors the pieces a little.
+    Material frame = Surface({ 0.3f, 0.18f, 0.1f, 1.0f }, 0.35f, 40.0f);
+    frame.grain = engine::Grain::Frame;
+    frame.grainStrength = 0.3f;
+    AddModel(e, "Frame", board.frame, frame);
+    for (bool light : { true, false }) {
+        Material squares = light ? Surface({ 0.89f, 0.8f, 0.64f, 1.0f }, 0.3f, 56.0f)
+                                 : Surface({ 0.55f, 0.37f, 0.23f, 1.0f }, 0.3f, 56.0f);
+        squares.grain = engine::Grain::Squares;
+        squares.grainStrength = light ? 0.12f : 0.2f;
+        squares.lacquer = 0.2f;
+        AddModel(e, light ? "LightSquares" : "DarkSquares",
+            light ? board.lightSquares : board.darkSquares, squares);
+    }
     Material ink = Surface({ 0.93f, 0.8f, 0.52f, 1.0f }, 0.4f, 40.0f);
     ink.castShadow = false;
     engine::GameObject* labels = AddModel(e, "Labels", board.labels, ink, 1);
@@ -130,7 +140,9 @@ void AddStartingPieceModels(engine::Engine& e) {
                 engine::GameObject* o = e.CreateObject(std::string("Decor") + ClassName(kind));
                 o->localPosition = { static_cast<float>(x), 0.0f, row };
                 o->localRotation = PieceFacing(kind, white);
-                o->AddComponent<engine::MeshRenderer>(PieceMesh(kind), PieceMaterial(white));
+                o->AddComponent<engine::MeshRenderer>(PieceMesh(kind), PieceMaterial(white))
+                    ->reflectionMesh
+                    = CoarsePieceMesh(kind);
             }
         }
     }

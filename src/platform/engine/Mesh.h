@@ -20,6 +20,11 @@ struct Mesh {
     std::vector<uint32_t> indices; // triangles, counter-clockwise seen from outside
 };
 
+// How a surface's wood grain runs over it: none (an even colour), the board's squares (each
+// square a piece of its own), the frame's rails (along each rail), or turned pieces (up the
+// piece's axis).
+enum class Grain : uint8_t { None, Squares, Frame, Turned };
+
 struct Material {
     glm::vec4 baseColor { 0.8f, 0.8f, 0.8f, 1.0f };
     float shininess = 32.0f; // specular exponent
@@ -27,6 +32,15 @@ struct Material {
     bool unlit = false; // flat colour, no lighting (tiles, markers)
     bool castShadow = true;
     bool receiveShadow = true;
+    Grain grain = Grain::None;
+    float grainStrength = 0.0f; // how far the grain darkens and lightens the colour, 0..1
+    // A lacquered surface shows the mirror images of the objects that have a reflection mesh,
+    // this strongly (0..1) where they touch it.
+    float lacquer = 0.0f;
+    // Toward its outline, seen edge-on, the surface turns to this colour by up to `rim` (0..1):
+    // a light piece keeps a darker edge against light squares, a dark one a lighter edge.
+    glm::vec3 rimColor { 0.0f };
+    float rim = 0.0f;
 };
 
 class MeshRenderer : public Component {
@@ -37,6 +51,9 @@ public:
         , material(mat) { }
     std::shared_ptr<const Mesh> mesh;
     Material material;
+    // The shape the object's mirror image in lacquered surfaces is drawn with (a coarser one
+    // will do); none: the object is not mirrored.
+    std::shared_ptr<const Mesh> reflectionMesh;
     int drawOrder = 0; // among coplanar overlays: higher draws later (on top)
     // Motion that is shown but not played: the mesh is drawn moved by displayOffset (world
     // units) and scaled by displayScale about the object's origin, while the object itself

@@ -24,6 +24,10 @@ constexpr double FIRST_FRAME_DELTA = 1.0 / 60.0;
 constexpr double MAX_FRAME_DELTA = 0.1;
 // How long an idle loop (nothing drawn) waits for input before the next frame.
 constexpr double IDLE_WAIT = 1.0 / 60.0;
+// Without a display that paces the swaps, drawn frames come at most this often (60 a second).
+constexpr double MIN_DRAWN_INTERVAL = 1.0 / 60.0;
+// A swap that returns sooner than this did not wait for the display.
+constexpr double PACED_SWAP = 0.002;
 // The view's zoom for one step of the mouse wheel.
 constexpr double WHEEL_ZOOM = 1.12;
 
@@ -248,7 +252,10 @@ void GlfwHost::RenderFrame() {
 
 void GlfwHost::Present() {
     // An undrawn back buffer is never shown: the screen keeps the last frame.
-    if (drewLastFrame_) glfwSwapBuffers(window_);
+    if (!drewLastFrame_) return;
+    const double before = glfwGetTime();
+    glfwSwapBuffers(window_);
+    lastSwapSeconds_ = glfwGetTime() - before;
 }
 
 void GlfwHost::Step() {
@@ -264,9 +271,18 @@ bool GlfwHost::closeRequested() const {
 
 int GlfwHost::Run() {
     while (!closeRequested() && !engine_.quitRequested() && !renderError_) {
+        const double start = glfwGetTime();
         Step();
         // Nothing drawn, so no swap waited for the display: wait for input or a frame's time.
-        if (!drewLastFrame_) glfwWaitEventsTimeout(IDLE_WAIT);
+        if (!drewLastFrame_) {
+            glfwWaitEventsTimeout(IDLE_WAIT);
+            continue;
+        }
+        // A moving picture (the menu's turntable, a piece's slide) runs at the display's rate
+        // where the swap waits for it, and at 60 frames a second where it does not.
+        if (options_.vsync && lastSwapSeconds_ > PACED_SWAP) continue;
+        const double wait = start + MIN_DRAWN_INTERVAL - glfwGetTime();
+        if (wait > 0.0) glfwWaitEventsTimeout(wait);
     }
     return renderError_ ? 2 : 0;
 }

@@ -116,6 +116,7 @@ private:
     double lastTime_ = 0.0;
     bool firstFrame_ = true;
     bool drewLastFrame_ = false;
+    double lastSwapSeconds_ = 0.0; // how long the last swap took (long: the display paced it)
     uint64_t drawnFrames_ = 0;
     int capturesRequested_ = 0;
     int capturesWritten_ = 0;

@@ -3,6 +3,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
 #include "platform/render/Shaders.h"
+#include "platform/render/WoodGrain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,9 @@ namespace {
 
 constexpr glm::vec4 NO_CAMERA_CLEAR { 0.10f, 0.11f, 0.13f, 1.0f };
 constexpr int SWEEP_INTERVAL = 120; // frames between sweeps of dropped meshes
+constexpr int WOOD_TILE = 256; // texels a side of the grain tile
+// The mirror image of the world in the board's plane (y = 0).
+const glm::mat4 MIRROR = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, -1.0f, 1.0f));
 
 // FNV-1a over the bytes of plain values: what a frame would draw, in 64 bits.
 class FrameHash {
@@ -49,7 +53,27 @@ bool Translucent(const engine::Material& m) {
     return m.baseColor.w < 0.999f;
 }
 
+int GrainMode(engine::Grain grain) {
+    switch (grain) {
+    case engine::Grain::None:
+        return 0;
+    case engine::Grain::Squares:
+        return 1;
+    case engine::Grain::Frame:
+        return 2;
+    case engine::Grain::Turned:
+        return 3;
+    }
+    return 0;
+}
+
 } // namespace
+
+std::optional<Quality> ParseQuality(std::string_view text) {
+    if (text == "low") return Quality::Low;
+    if (text == "high") return Quality::High;
+    return std::nullopt;
+}
 
 // --- Creation ---
 
@@ -100,13 +124,21 @@ std::variant<std::unique_ptr<Renderer>, std::string> Renderer::Create(
         s.Uniform("uUnlit"),
         s.Uniform("uReceiveShadow"),
         s.Uniform("uShadows"),
+        s.Uniform("uGrain"),
+        s.Uniform("uGrainStrength"),
+        s.Uniform("uRimColor"),
+        s.Uniform("uRim"),
+        s.Uniform("uReflection"),
         s.Uniform("uCameraPos"),
         s.Uniform("uToLight"),
+        s.Uniform("uUp"),
         s.Uniform("uLightColor"),
         s.Uniform("uAmbient"),
         s.Uniform("uShadowMap"),
         s.Uniform("uShadowTexel"),
+        s.Uniform("uWood"),
     };
+    r->quality_ = options.quality;
     r->shadowModel_ = r->shadowProgram_.Uniform("uModel");
     r->shadowLightViewProj_ = r->shadowProgram_.Uniform("uLightViewProj");
     r->lineViewProj_ = r->lineProgram_.Uniform("uViewProj");
@@ -136,6 +168,20 @@ std::variant<std::unique_ptr<Renderer>, std::string> Renderer::Create(
             return "shadow map: framebuffer incomplete (" + GlErrorName(status) + ")";
     }
 
+    // The grain tile, repeating, with mipmaps so that distant wood does not shimmer.
+    const GrainTile grain = MakeWoodGrain(WOOD_TILE);
+    glGenTextures(1, &r->woodTexture_);
+    glBindTexture(GL_TEXTURE_2D, r->woodTexture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, grain.size, grain.size, 0, GL_RED, GL_UNSIGNED_BYTE,
+        grain.values.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
     glGenVertexArrays(1, &r->lineArray_);
     glGenBuffers(1, &r->lineBuffer_);
     glBindVertexArray(r->lineArray_);
@@ -155,6 +201,7 @@ std::variant<std::unique_ptr<Renderer>, std::string> Renderer::Create(
 
 Renderer::~Renderer() {
     glDeleteTextures(1, &shadowTexture_);
+    glDeleteTextures(1, &woodTexture_);
     glDeleteFramebuffers(1, &shadowFramebuffer_);
     glDeleteVertexArrays(1, &lineArray_);
     glDeleteBuffers(1, &lineBuffer_);
@@ -163,6 +210,7 @@ Renderer::~Renderer() {
 // --- Gathering ---
 
 void Renderer::Gather(const engine::Engine& engine, glm::vec3 cameraPosition) {
+    lacquered_.clear();
     opaque_.clear();
     translucent_.clear();
     for (const auto& object : engine.objects()) {
@@ -180,15 +228,23 @@ void Renderer::Gather(const engine::Engine& engine, glm::vec3 cameraPosition) {
             }
             glm::vec3 center
                 = glm::vec3(model * glm::vec4((mesh->bounds.min + mesh->bounds.max) * 0.5f, 1.0f));
-            DrawItem item { mesh, &renderer->material, model, renderer->drawOrder,
+            const GpuMesh* reflection
+                = renderer->reflectionMesh ? meshes_.Get(renderer->reflectionMesh) : nullptr;
+            DrawItem item { mesh, reflection, &renderer->material, model, renderer->drawOrder,
                 glm::distance(center, cameraPosition), glm::determinant(glm::mat3(model)) < 0.0f };
-            (Translucent(renderer->material) ? translucent_ : opaque_).push_back(item);
+            if (Translucent(renderer->material))
+                translucent_.push_back(item);
+            else if (renderer->material.lacquer > 0.0f)
+                lacquered_.push_back(item);
+            else
+                opaque_.push_back(item);
         }
     }
-    std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
-        if (a.drawOrder != b.drawOrder) return a.drawOrder < b.drawOrder;
-        return a.mesh < b.mesh;
-    });
+    for (std::vector<DrawItem>* items : { &lacquered_, &opaque_ })
+        std::sort(items->begin(), items->end(), [](const DrawItem& a, const DrawItem& b) {
+            if (a.drawOrder != b.drawOrder) return a.drawOrder < b.drawOrder;
+            return a.mesh < b.mesh;
+        });
     std::sort(translucent_.begin(), translucent_.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.drawOrder != b.drawOrder) return a.drawOrder < b.drawOrder;
         return a.depth > b.depth;
@@ -216,9 +272,10 @@ bool Renderer::RenderShadowMap(const LightSetup& light) {
     glm::mat4 view = glm::lookAtLH(glm::vec3(0.0f), light.direction, up);
 
     shadowSources_.clear();
-    for (const DrawItem& item : opaque_)
-        if (!item.material->unlit)
-            shadowSources_.push_back({ item.mesh, item.model, item.material->castShadow });
+    for (const std::vector<DrawItem>* items : { &lacquered_, &opaque_ })
+        for (const DrawItem& item : *items)
+            if (!item.material->unlit)
+                shadowSources_.push_back({ item.mesh, item.model, item.material->castShadow });
     if (shadowMapValid_ && shadowSources_ == drawnShadowSources_
         && light.direction == drawnShadowDirection_)
         return true;
@@ -263,16 +320,18 @@ bool Renderer::RenderShadowMap(const LightSetup& light) {
     shadowProgram_.Use();
     glUniformMatrix4fv(shadowLightViewProj_, 1, GL_FALSE, glm::value_ptr(lightViewProj_));
     const GpuMesh* bound = nullptr;
-    for (const DrawItem& item : opaque_) {
-        if (item.material->unlit || !item.material->castShadow) continue;
-        if (item.mesh != bound) {
-            glBindVertexArray(item.mesh->vertexArray);
-            bound = item.mesh;
+    for (const std::vector<DrawItem>* items : { &lacquered_, &opaque_ }) {
+        for (const DrawItem& item : *items) {
+            if (item.material->unlit || !item.material->castShadow) continue;
+            if (item.mesh != bound) {
+                glBindVertexArray(item.mesh->vertexArray);
+                bound = item.mesh;
+            }
+            glFrontFace(item.mirrored ? GL_CW : GL_CCW);
+            glUniformMatrix4fv(shadowModel_, 1, GL_FALSE, glm::value_ptr(item.model));
+            glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+            ++stats_.shadowDraws;
         }
-        glFrontFace(item.mirrored ? GL_CW : GL_CCW);
-        glUniformMatrix4fv(shadowModel_, 1, GL_FALSE, glm::value_ptr(item.model));
-        glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-        ++stats_.shadowDraws;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glFrontFace(GL_CCW);
@@ -284,6 +343,20 @@ bool Renderer::RenderShadowMap(const LightSetup& light) {
 }
 
 // --- Meshes ---
+
+void Renderer::SetMaterial(const engine::Material& m) {
+    glUniform4fv(scene_.baseColor, 1, glm::value_ptr(m.baseColor));
+    glUniform1f(scene_.specular, m.specular);
+    glUniform1f(scene_.shininess, std::max(m.shininess, 1.0f));
+    glUniform1i(scene_.unlit, m.unlit ? 1 : 0);
+    glUniform1i(scene_.receiveShadow, m.receiveShadow ? 1 : 0);
+    const bool grain = quality_ == Quality::High && m.grainStrength > 0.0f;
+    glUniform1i(scene_.grain, grain ? GrainMode(m.grain) : 0);
+    glUniform1f(scene_.grainStrength, m.grainStrength);
+    const glm::vec3 rim = ToLinear(m.rimColor);
+    glUniform3fv(scene_.rimColor, 1, glm::value_ptr(rim));
+    glUniform1f(scene_.rim, m.rim);
+}
 
 void Renderer::DrawItems(const std::vector<DrawItem>& items, bool translucent) {
     if (translucent) {
@@ -310,16 +383,11 @@ void Renderer::DrawItems(const std::vector<DrawItem>& items, bool translucent) {
             glBindVertexArray(item.mesh->vertexArray);
             bound = item.mesh;
         }
-        const engine::Material& m = *item.material;
         glFrontFace(item.mirrored ? GL_CW : GL_CCW);
         glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
         glUniformMatrix4fv(scene_.model, 1, GL_FALSE, glm::value_ptr(item.model));
         glUniformMatrix3fv(scene_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        glUniform4fv(scene_.baseColor, 1, glm::value_ptr(m.baseColor));
-        glUniform1f(scene_.specular, m.specular);
-        glUniform1f(scene_.shininess, std::max(m.shininess, 1.0f));
-        glUniform1i(scene_.unlit, m.unlit ? 1 : 0);
-        glUniform1i(scene_.receiveShadow, m.receiveShadow ? 1 : 0);
+        SetMaterial(*item.material);
         glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats_.meshDraws;
         stats_.triangles += item.mesh->indexCount / 3;
@@ -327,6 +395,48 @@ void Renderer::DrawItems(const std::vector<DrawItem>& items, bool translucent) {
     glDisable(GL_POLYGON_OFFSET_FILL);
     glFrontFace(GL_CCW);
     glDepthMask(GL_TRUE);
+}
+
+void Renderer::DrawReflections(const LightSetup& light, bool shadows) {
+    if (quality_ != Quality::High || lacquered_.empty()) return;
+    float strength = 0.0f;
+    for (const DrawItem& item : lacquered_) strength = std::max(strength, item.material->lacquer);
+    // Only where a mirror image lies behind the lacquer (farther than it) does it show; the
+    // picture's alpha stays as the lacquer left it.
+    glDepthFunc(GL_GREATER);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    // The mirror world has its light and sky mirrored too.
+    const glm::vec3 toLight(light.toLight.x, -light.toLight.y, light.toLight.z);
+    glUniform3fv(scene_.toLight, 1, glm::value_ptr(toLight));
+    glUniform3f(scene_.up, 0.0f, -1.0f, 0.0f);
+    glUniform1i(scene_.shadows, 0);
+    glUniform1f(scene_.reflection, strength);
+    const GpuMesh* bound = nullptr;
+    for (const DrawItem& item : opaque_) {
+        if (!item.reflection || item.material->unlit) continue;
+        if (item.reflection != bound) {
+            glBindVertexArray(item.reflection->vertexArray);
+            bound = item.reflection;
+        }
+        const glm::mat4 model = MIRROR * item.model;
+        glFrontFace(item.mirrored ? GL_CCW : GL_CW);
+        glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+        glUniformMatrix4fv(scene_.model, 1, GL_FALSE, glm::value_ptr(model));
+        glUniformMatrix3fv(scene_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        SetMaterial(*item.material);
+        glDrawElements(GL_TRIANGLES, item.reflection->indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.reflectionDraws;
+    }
+    glUniform1f(scene_.reflection, 0.0f);
+    glUniform3fv(scene_.toLight, 1, glm::value_ptr(light.toLight));
+    glUniform3f(scene_.up, 0.0f, 1.0f, 0.0f);
+    glUniform1i(scene_.shadows, shadows ? 1 : 0);
+    glFrontFace(GL_CCW);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LEQUAL);
 }
 
 void Renderer::DrawDebugLines(const engine::Engine& engine, const glm::mat4& viewProj) {
@@ -370,16 +480,21 @@ uint64_t Renderer::Signature(const engine::Engine& engine, glm::ivec2 framebuffe
         hash.Add(light.toLight);
         hash.Add(light.color);
         hash.Add(light.ambient);
-        for (const std::vector<DrawItem>* items : { &opaque_, &translucent_ }) {
+        hash.Add(quality_);
+        for (const std::vector<DrawItem>* items : { &lacquered_, &opaque_, &translucent_ }) {
             hash.Add(items->size());
             for (const DrawItem& item : *items) {
                 hash.Add(item.mesh);
+                hash.Add(item.reflection);
                 hash.Add(item.model);
                 hash.Add(item.drawOrder);
                 const engine::Material& m = *item.material;
                 hash.Add(m.baseColor);
                 hash.Add(glm::vec2(m.shininess, m.specular));
                 hash.Add(glm::ivec3(m.unlit, m.castShadow, m.receiveShadow));
+                hash.Add(m.grain);
+                hash.Add(glm::vec4(m.grainStrength, m.lacquer, m.rim, 0.0f));
+                hash.Add(m.rimColor);
             }
         }
         for (const engine::DebugLine& line : engine.debugLines()) {
@@ -447,6 +562,8 @@ std::optional<std::string> Renderer::Render(
         glUniform1f(scene_.normalOffset, shadows ? normalOffset_ : 0.0f);
         glUniform3fv(scene_.cameraPos, 1, glm::value_ptr(cameraPosition));
         glUniform3fv(scene_.toLight, 1, glm::value_ptr(light.toLight));
+        glUniform3f(scene_.up, 0.0f, 1.0f, 0.0f);
+        glUniform1f(scene_.reflection, 0.0f);
         glm::vec3 lightColor = ToLinear(light.color);
         glUniform3fv(scene_.lightColor, 1, glm::value_ptr(lightColor));
         glUniform3fv(scene_.ambient, 1, glm::value_ptr(light.ambient));
@@ -454,9 +571,14 @@ std::optional<std::string> Renderer::Render(
         glUniform1i(scene_.shadowMap, 0);
         float texel = shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f;
         glUniform2f(scene_.shadowTexel, texel, texel);
+        glUniform1i(scene_.wood, 1);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, woodTexture_);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, shadowTexture_);
 
+        DrawItems(lacquered_, false);
+        DrawReflections(light, shadows);
         DrawItems(opaque_, false);
         DrawDebugLines(engine, viewProj);
         sceneProgram_.Use();

@@ -30,10 +30,18 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 namespace render {
+
+// What the renderer spends on looks: high lays wood grain over wooden surfaces and mirrors the
+// pieces in the board's lacquer; low leaves both out for weak devices.
+enum class Quality { Low, High };
+
+// "low" or "high"; nothing for any other text.
+std::optional<Quality> ParseQuality(std::string_view text);
 
 struct RendererOptions {
     std::filesystem::path regularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -43,12 +51,14 @@ struct RendererOptions {
     bool boldFontRequired = false;
     // Side of the square shadow map in texels; 0 turns shadows off.
     int shadowMapSize = 2048;
+    Quality quality = Quality::High;
 };
 
 struct RenderStats {
     int meshDraws = 0;
     long long triangles = 0; // of the mesh draws (the shadow pass not counted)
     int shadowDraws = 0; // 0 when the shadow map of the last frame was reused
+    int reflectionDraws = 0; // mirror images drawn over lacquered surfaces
     int debugLines = 0;
     size_t cachedMeshes = 0;
     bool skipped = false; // nothing changed since the frame drawn before: nothing was drawn
@@ -81,11 +91,16 @@ public:
 
     const RenderStats& stats() const { return stats_; }
 
+    // Takes effect from the next frame drawn (which a frame with onlyIfChanged then draws).
+    void SetQuality(Quality quality) { quality_ = quality; }
+    Quality quality() const { return quality_; }
+
 private:
     Renderer() = default;
 
     struct DrawItem {
         const GpuMesh* mesh;
+        const GpuMesh* reflection; // the mirror image's mesh; none: not mirrored
         const engine::Material* material;
         glm::mat4 model;
         int drawOrder;
@@ -104,7 +119,11 @@ private:
         const engine::Camera* camera, const LightSetup& light) const;
     LightSetup FindLight(const engine::Engine& engine) const;
     bool RenderShadowMap(const LightSetup& light);
+    void SetMaterial(const engine::Material& m);
     void DrawItems(const std::vector<DrawItem>& items, bool translucent);
+    // The mirror images of the items with a reflection mesh, over the lacquered surfaces drawn
+    // just before (and nothing else yet): they show only where they lie behind such a surface.
+    void DrawReflections(const LightSetup& light, bool shadows);
     void DrawDebugLines(const engine::Engine& engine, const glm::mat4& viewProj);
 
     ShaderProgram sceneProgram_;
@@ -117,7 +136,8 @@ private:
     struct SceneUniforms {
         GLint viewProj, model, normalMatrix, lightViewProj, normalOffset;
         GLint baseColor, specular, shininess, unlit, receiveShadow, shadows;
-        GLint cameraPos, toLight, lightColor, ambient, shadowMap, shadowTexel;
+        GLint grain, grainStrength, rimColor, rim, reflection;
+        GLint cameraPos, toLight, up, lightColor, ambient, shadowMap, shadowTexel, wood;
     } scene_ {};
     GLint shadowModel_ = -1, shadowLightViewProj_ = -1;
     GLint lineViewProj_ = -1;
@@ -141,6 +161,9 @@ private:
     glm::mat4 lightViewProj_ { 1.0f };
     float normalOffset_ = 0.0f;
 
+    GLuint woodTexture_ = 0;
+    Quality quality_ = Quality::High;
+
     GLuint lineArray_ = 0;
     GLuint lineBuffer_ = 0;
     size_t lineCapacity_ = 0; // vertices
@@ -150,6 +173,7 @@ private:
     };
     std::vector<LineVertex> lineVertices_;
 
+    std::vector<DrawItem> lacquered_; // opaque, drawn first
     std::vector<DrawItem> opaque_;
     std::vector<DrawItem> translucent_;
     uint64_t frames_ = 0;

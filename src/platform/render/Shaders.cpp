@@ -41,13 +41,22 @@ uniform float uShininess;
 uniform bool uUnlit;
 uniform bool uReceiveShadow;
 uniform bool uShadows;
+uniform int uGrain;           // 0 none, 1 squares, 2 frame, 3 turned; 0 when grain is off
+uniform float uGrainStrength;
+uniform vec3 uRimColor;       // linear
+uniform float uRim;
+// Above 0 while the mirror images of the pieces are drawn over the lacquer: how much of them
+// shows where they touch the board.
+uniform float uReflection;
 
 uniform vec3 uCameraPos;
 uniform vec3 uToLight;     // unit vector toward the light
+uniform vec3 uUp;          // the sky's side: up, or down in the mirror image
 uniform vec3 uLightColor;  // colour times intensity, linear
 uniform vec3 uAmbient;     // linear
 uniform sampler2DShadow uShadowMap;
 uniform vec2 uShadowTexel;
+uniform sampler2D uWood;   // grey grain, repeating, about 0.5 on average
 
 out vec4 fragColor;
 
@@ -69,6 +78,27 @@ float Lit() {
     return sum / 16.0;
 }
 
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
+
+// The grain's figure at this point, about 1 on average: each square a piece of wood of its own,
+// each rail of the frame grained along its length, a turned piece up its axis.
+float Grain() {
+    vec2 uv;
+    if (uGrain == 1) {
+        vec2 cell = floor(vWorld.xz + 0.5);
+        float seed = Hash(cell);
+        uv = vec2(vWorld.x * 0.3 + seed * 5.3, vWorld.z * 0.45 + seed * 3.1);
+    } else if (uGrain == 2) {
+        bool side = abs(vWorld.x - 3.5) > abs(vWorld.z - 3.5);
+        float along = side ? vWorld.z : vWorld.x;
+        float across = (side ? vWorld.x : vWorld.z) + vWorld.y * 1.5;
+        uv = vec2(along * 0.1, across * 0.35);
+    } else {
+        uv = vec2(vWorld.y * 0.4, (vWorld.x + vWorld.z) * 0.8);
+    }
+    return 1.0 + uGrainStrength * 2.0 * (texture(uWood, uv).r - 0.5);
+}
+
 void main() {
     if (uUnlit) {
         fragColor = uBaseColor;
@@ -82,10 +112,21 @@ void main() {
     vec3 halfway = normalize(uToLight + toCamera);
     float specular = diffuse > 0.0 ? uSpecular * pow(max(dot(n, halfway), 0.0), uShininess) : 0.0;
     // Sky light from above, a little less from below, so unlit sides keep their shape.
-    float sky = 0.8 + 0.2 * n.y;
+    float sky = 0.8 + 0.2 * dot(n, uUp);
     vec3 base = ToLinear(uBaseColor.rgb);
+    if (uGrain != 0) base *= Grain();
     vec3 color = base * (uAmbient * sky + uLightColor * diffuse * lit) + uLightColor * specular * lit;
-    fragColor = vec4(ToDisplay(min(color, vec3(1.0))), uBaseColor.a);
+    // Seen edge-on the surface turns toward its rim colour, which keeps a piece's outline
+    // against a square of its own shade.
+    float edge = 1.0 - max(dot(n, toCamera), 0.0);
+    color = mix(color, uRimColor, uRim * edge * edge * edge);
+    float alpha = uBaseColor.a;
+    if (uReflection > 0.0) {
+        // The image fades with its distance below the lacquer, as in a soft gloss.
+        float fade = clamp(1.0 + vWorld.y / 0.6, 0.0, 1.0);
+        alpha = uReflection * fade * fade;
+    }
+    fragColor = vec4(ToDisplay(min(color, vec3(1.0))), alpha);
 }
 )";
 
