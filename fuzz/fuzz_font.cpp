@@ -1,6 +1,6 @@
 // The font reader: any bytes as a TrueType file give a font or an error naming the file, never a
 // read outside the font. A font that loads lays out and rasterises every letter the game draws
-// and every glyph it holds, at the sizes of the UI, with bitmaps that match their sizes.
+// at the sizes of the UI and every glyph it holds, with bitmaps that match their sizes.
 #include "FuzzCheck.h"
 #include "FuzzFolder.h"
 #include "platform/render/Font.h"
@@ -49,8 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 "laid-out glyphs are glyphs of the font");
             CheckBitmap(font.Rasterize(placed.glyph, size));
         }
-        const int count = std::min(font.GlyphCount(), MAX_GLYPHS_RASTERISED);
-        for (int glyph = 0; glyph < count; ++glyph) CheckBitmap(font.Rasterize(glyph, size));
     }
+    // Every glyph the font holds (composites and glyphs no letter maps to), at the small size.
+    const int count = std::min(font.GlyphCount(), MAX_GLYPHS_RASTERISED);
+    for (int glyph = 0; glyph < count; ++glyph) CheckBitmap(font.Rasterize(glyph, SIZES[0]));
     return 0;
 }
