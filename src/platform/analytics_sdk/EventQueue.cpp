@@ -1,6 +1,7 @@
 #include "platform/analytics_sdk/EventQueue.h"
 
 #include "platform/analytics_sdk/EventJson.h"
+#include "platform/engine/AtomicFile.h"
 #include "platform/engine/RegularFile.h"
 
 #include <cerrno>
@@ -228,25 +229,12 @@ bool EventQueue::Rotate(std::vector<QueueLine> fresh) {
                 + " unsent events dropped: the queue file " + file_.string()
                 + " is over its bound of " + std::to_string(maxBytes_) + " bytes");
 
-    // The new file is written whole under another name and renamed over the old one, so a crash
-    // leaves one or the other.
-    const std::filesystem::path temporary = file_.string() + ".tmp";
+    // The new file is written whole under a name of its own and renamed over the old one, so a
+    // crash leaves one or the other.
     Close();
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    bool ok = fd >= 0;
-    for (size_t done = 0; ok && done < buffer.size();) {
-        const ssize_t n = ::write(fd, buffer.data() + done, buffer.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += static_cast<size_t>(n);
-    }
-    if (fd >= 0) {
-        ::fdatasync(fd);
-        ::close(fd);
-    }
-    if (!ok || std::rename(temporary.c_str(), file_.c_str()) != 0) {
+    if (const auto problem = engine::WriteFileAtomically(file_, buffer)) {
         report_(Level::Error,
-            "analytics: rewriting " + file_.string() + " failed (" + ErrnoText()
+            "analytics: rewriting " + file_.string() + " failed (" + *problem
                 + "); the write is tried again");
         // The next Flush reads back what the old file holds and writes what it lacks.
         waiting_.clear();
@@ -292,19 +280,8 @@ void EventQueue::MarkSent(const Batch& batch) {
 }
 
 void EventQueue::WriteCursor(const EventKey& key) {
-    const std::filesystem::path cursor = CursorFile(file_);
-    const std::filesystem::path temporary = cursor.string() + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << ToJsonKey(key) << '\n';
-        if (!out.flush()) {
-            report_(Level::Error, "analytics: cannot write " + temporary.string());
-            return;
-        }
-    }
-    if (std::rename(temporary.c_str(), cursor.c_str()) != 0)
-        report_(
-            Level::Error, "analytics: cannot write " + cursor.string() + " (" + ErrnoText() + ")");
+    if (const auto problem = engine::WriteFileAtomically(CursorFile(file_), ToJsonKey(key) + '\n'))
+        report_(Level::Error, "analytics: " + *problem);
 }
 
 size_t EventQueue::pending() const {

@@ -293,20 +293,8 @@ std::optional<std::string> GlfwHost::WriteCapture(const std::filesystem::path& f
     std::error_code ec;
     if (std::filesystem::is_directory(file, ec))
         return "screenshot: " + file.string() + " is a folder, not a file name";
-    render::Image image = renderer_->ReadPixels(framebuffer_);
-    std::filesystem::path partial = file;
-    partial += ".partial";
-    if (auto e = render::WritePng(partial, image)) {
-        std::filesystem::remove(partial, ec);
+    if (auto e = render::WritePng(file, renderer_->ReadPixels(framebuffer_)))
         return "screenshot: " + *e;
-    }
-    std::filesystem::rename(partial, file, ec);
-    if (ec) {
-        const std::string reason = ec.message();
-        std::filesystem::remove(partial, ec);
-        return "screenshot: cannot move " + partial.string() + " to " + file.string() + ": "
-            + reason;
-    }
     engine::log::Info(Channel::Engine, "screenshot: wrote " + file.string());
     return std::nullopt;
 }

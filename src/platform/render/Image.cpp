@@ -1,5 +1,7 @@
 #include "platform/render/Image.h"
 
+#include "platform/engine/AtomicFile.h"
+
 #include <stb_image.h>
 #include <stb_image_write.h>
 
@@ -29,10 +31,20 @@ std::optional<std::string> WritePng(const std::filesystem::path& file, const Ima
         || image.pixels.size()
             != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4)
         return "cannot write " + file.string() + ": the image has no pixels";
-    if (!stbi_write_png(file.string().c_str(), image.width, image.height, 4, image.pixels.data(),
-            image.width * 4))
-        return "cannot write " + file.string();
-    return std::nullopt;
+    // A screenshot goes into a folder that is there: a mistyped folder is not made.
+    std::error_code ec;
+    if (file.has_parent_path() && !std::filesystem::is_directory(file.parent_path(), ec))
+        return "cannot write " + file.string() + ": there is no folder "
+            + file.parent_path().string();
+    std::string bytes;
+    const auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(
+            static_cast<const char*>(data), static_cast<size_t>(size));
+    };
+    if (!stbi_write_png_to_func(
+            append, &bytes, image.width, image.height, 4, image.pixels.data(), image.width * 4))
+        return "cannot write " + file.string() + ": the picture does not encode";
+    return engine::WriteFileAtomically(file, bytes);
 }
 
 std::variant<Image, std::string> ReadPng(const std::filesystem::path& file) {

@@ -30,7 +30,8 @@ struct Image {
     void Set(int x, int y, Rgba c);
 };
 
-// Writes the image as a PNG; the error names the file.
+// Writes the image as a PNG, whole or not at all (engine::WriteFileAtomically); the error names
+// the file.
 std::optional<std::string> WritePng(const std::filesystem::path& file, const Image& image);
 // Reads any PNG as RGBA; the error names the file and the decoder's reason.
 std::variant<Image, std::string> ReadPng(const std::filesystem::path& file);

@@ -257,6 +257,32 @@ TEST_F(QueueTest, RotationDropsSentLinesFirstAndCountsUnsentDrops) {
     EXPECT_EQ(queue.pending(), kept.size());
 }
 
+// The rewrite and the delivery record go through the store's whole-file writer, under names of
+// their own: what stands at a fixed temporary name (another program's, an old crash's) is no
+// obstacle.
+TEST_F(QueueTest, RotationAndDeliveryRecordWriteUnderNamesOfTheirOwn) {
+    fs::create_directories(file.parent_path());
+    for (const char* temporary : { ".tmp", ".sent.tmp" })
+        fs::create_directories(file.string() + temporary);
+    EventQueue queue(file, 4096, reports.reporter());
+    queue.Append(Designs(20));
+    ASSERT_TRUE(queue.Flush());
+    queue.MarkSent(*queue.NextBatch(20, 64 * 1024));
+    queue.Append(Designs(30, 21)); // past the bound: the file is rewritten
+    ASSERT_TRUE(queue.Flush());
+    EXPECT_TRUE(reports.errors().empty()) << reports.errors().front();
+    EXPECT_LE(fs::file_size(file), 4096u);
+    EXPECT_EQ(queue.pending(), 30u);
+    const auto contents = ReadQueueFile(file, reports.reporter());
+    ASSERT_FALSE(contents.lines.empty());
+    EXPECT_FALSE(contents.lines.back().sent);
+    EXPECT_EQ(EventsOf(contents).back().sequence, 50u);
+    size_t stray = 0;
+    for (const auto& entry : fs::directory_iterator(file.parent_path()))
+        stray += entry.path().filename().string().find(".tmp-") != std::string::npos;
+    EXPECT_EQ(stray, 0u) << "no temporary file is left behind";
+}
+
 // A folder that cannot be created (a file stands in its place, which stops root too): one error,
 // events wait in memory and are written once the folder can be made.
 TEST_F(QueueTest, AnUnwritableFolderKeepsEventsInMemoryAndRetries) {

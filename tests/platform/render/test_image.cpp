@@ -42,6 +42,16 @@ TEST(Png, FailuresNameTheFile) {
     EXPECT_NE(noFolder->find("/nonexistent-folder/shot.png"), std::string::npos);
     EXPECT_TRUE(render::WritePng(TempFile("empty.png"), render::Image {}).has_value());
 
+    // The picture is written whole under a name of its own, so nothing in the way of a fixed
+    // temporary name (another program's, an old crash's) stops it.
+    const auto busy = TempFile("busy.png");
+    for (const char* temporary : { ".partial", ".tmp" })
+        std::filesystem::create_directories(busy.string() + temporary);
+    EXPECT_EQ(render::WritePng(busy, image), std::nullopt);
+    EXPECT_TRUE(std::holds_alternative<render::Image>(render::ReadPng(busy)));
+    for (const char* temporary : { "", ".partial", ".tmp" })
+        std::filesystem::remove_all(busy.string() + temporary);
+
     auto missing = render::ReadPng("/nonexistent-folder/shot.png");
     ASSERT_TRUE(std::holds_alternative<std::string>(missing));
     EXPECT_NE(
