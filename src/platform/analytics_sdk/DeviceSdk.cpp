@@ -6,6 +6,7 @@
 #include "platform/engine/Printable.h"
 #include "platform/engine/Settings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstring>
@@ -194,7 +195,9 @@ void DeviceSdk::Shutdown() {
 std::optional<EventQueue::Batch> DeviceSdk::NextBatch() {
     std::lock_guard lock(queueMutex_);
     if (!queue_) return std::nullopt;
-    return queue_->NextBatch(options_.sender.maxEvents, options_.sender.maxBytes);
+    const size_t events
+        = isolation_.runs.empty() ? options_.sender.maxEvents : isolation_.runs.front();
+    return queue_->NextBatch(events, options_.sender.maxBytes);
 }
 
 void DeviceSdk::RetryAfter(std::chrono::milliseconds wait) {
@@ -205,6 +208,49 @@ void DeviceSdk::RetryAfter(std::chrono::milliseconds wait) {
 bool DeviceSdk::Due() {
     std::lock_guard lock(retryMutex_);
     return Clock::now() >= retryAt_;
+}
+
+void DeviceSdk::Isolate(const EventQueue::Batch& batch, long status) {
+    const size_t count = batch.keys.size();
+    if (isolation_.runs.empty()) isolation_ = Isolation { { count }, 0, status };
+    if (count > 1) {
+        // Both halves go, one after the other and at once: a refusal is no outage.
+        isolation_.runs.front() -= count;
+        if (isolation_.runs.front() == 0) isolation_.runs.pop_front();
+        isolation_.runs.push_front(count / 2);
+        isolation_.runs.push_front(count - count / 2);
+        return;
+    }
+    {
+        std::lock_guard lock(queueMutex_);
+        if (queue_) queue_->SetAside(batch);
+    }
+    ++isolation_.setAside;
+    Settled(count);
+}
+
+void DeviceSdk::Settled(size_t count) {
+    if (isolation_.runs.empty()) return;
+    while (count > 0 && !isolation_.runs.empty()) {
+        const size_t taken = std::min(count, isolation_.runs.front());
+        isolation_.runs.front() -= taken;
+        count -= taken;
+        if (isolation_.runs.front() == 0) isolation_.runs.pop_front();
+    }
+    if (!isolation_.runs.empty()) return;
+    if (isolation_.setAside > 0) {
+        std::filesystem::path refused;
+        {
+            std::lock_guard lock(queueMutex_);
+            if (queue_) refused = queue_->refusedFile();
+        }
+        Report(Level::Error,
+            "analytics: the collector refuses " + std::to_string(isolation_.setAside)
+                + (isolation_.setAside == 1 ? " event" : " events") + " (it answered "
+                + std::to_string(isolation_.status) + "); set aside in " + refused.string()
+                + ", the others are sent");
+    }
+    isolation_ = Isolation {};
 }
 
 bool DeviceSdk::Finish(const EventQueue::Batch& batch, const HttpResponse& response) {
@@ -219,6 +265,13 @@ bool DeviceSdk::Finish(const EventQueue::Batch& batch, const HttpResponse& respo
         }
         if (backoff_.failing()) Report(Level::Info, "analytics: the collector takes events again");
         backoff_.Delivered();
+        Settled(count);
+        return true;
+    }
+    if (RefusedForGood(response)) {
+        if (backoff_.failing()) Report(Level::Info, "analytics: the collector answers again");
+        backoff_.Delivered();
+        Isolate(batch, response.status);
         return true;
     }
     const bool first = !backoff_.failing();

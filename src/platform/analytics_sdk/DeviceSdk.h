@@ -116,6 +116,10 @@ private:
     std::optional<EventQueue::Batch> NextBatch();
     void RetryAfter(std::chrono::milliseconds wait);
     bool Due();
+    // A batch the collector refused for good: cut in half, or set aside when it is one event.
+    void Isolate(const EventQueue::Batch& batch, long status);
+    // `count` events of a refused batch are settled (delivered or set aside).
+    void Settled(size_t count);
 
     // Main thread only.
     bool initialized_ = false;
@@ -138,6 +142,15 @@ private:
     std::atomic<uint64_t> sent_ { 0 };
     std::mutex retryMutex_;
     Clock::time_point retryAt_ {};
+    // A refused batch being searched for the events the collector refuses: the sizes of the
+    // runs of its events still to send, oldest first (each run one batch), and how many of its
+    // events were set aside so far.
+    struct Isolation {
+        std::deque<size_t> runs;
+        size_t setAside = 0;
+        long status = 0;
+    };
+    Isolation isolation_;
 
     std::mutex diagnosticsMutex_;
     std::vector<std::pair<engine::log::Level, std::string>> diagnostics_;

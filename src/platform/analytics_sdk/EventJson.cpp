@@ -12,8 +12,72 @@ namespace analytics_sdk {
 
 namespace {
 
+// A number as JSON wrote it: whole when it was written without a fraction or an exponent (a
+// collector reads 1.0 or 1e0 as no whole number).
+struct Number {
+    double value = 0.0;
+    bool whole = false;
+};
+
 // A value of the flat objects the queue holds: a text, a number or null.
-using Value = std::variant<std::monostate, std::string, double>;
+using Value = std::variant<std::monostate, std::string, Number>;
+
+// The length of the UTF-8 sequence at the start of `s` (1 to 4), or 0 when it is not one: no
+// overlong forms, no surrogates, nothing past U+10FFFF, as a JSON reader of the collector takes.
+size_t Utf8Length(std::string_view s) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char lead = byte(0);
+    size_t length = 0;
+    uint32_t code = 0;
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (s.size() < length) return 0;
+    for (size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (byte(i) & 0x3F);
+    }
+    if ((length == 3 && code < 0x800) || (length == 4 && code < 0x10000) || code > 0x10FFFF
+        || (code >= 0xD800 && code < 0xE000))
+        return 0;
+    return length;
+}
+
+// Whether `text` is a number as JSON writes it: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool JsonNumber(std::string_view text, bool& whole) {
+    size_t i = 0;
+    const auto digits = [&] {
+        const size_t from = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        return i - from;
+    };
+    if (i < text.size() && text[i] == '-') ++i;
+    if (i < text.size() && text[i] == '0')
+        ++i;
+    else if (digits() == 0)
+        return false;
+    whole = i == text.size();
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        if (digits() == 0) return false;
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        if (digits() == 0) return false;
+    }
+    return i == text.size();
+}
 
 void AppendUtf8(std::string& out, uint32_t code) {
     if (code < 0x80) {
@@ -90,6 +154,13 @@ private:
             const char c = s_[i_++];
             if (c == '"') return out;
             if (static_cast<unsigned char>(c) < 0x20) return std::nullopt;
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                const size_t length = Utf8Length(s_.substr(i_ - 1));
+                if (length == 0) return std::nullopt;
+                out.append(s_.substr(i_ - 1, length));
+                i_ += length - 1;
+                continue;
+            }
             if (c != '\\') {
                 out += c;
                 continue;
@@ -154,10 +225,12 @@ private:
             && std::string_view("+-0123456789.eE").find(s_[end]) != std::string_view::npos)
             ++end;
         const std::string digits(s_.substr(i_, end - i_));
-        if (digits.empty()) return std::nullopt;
+        Number number;
+        if (!JsonNumber(digits, number.whole)) return std::nullopt;
         char* stop = nullptr;
-        const double number = std::strtod(digits.c_str(), &stop);
-        if (stop != digits.c_str() + digits.size() || !std::isfinite(number)) return std::nullopt;
+        number.value = std::strtod(digits.c_str(), &stop);
+        if (stop != digits.c_str() + digits.size() || !std::isfinite(number.value))
+            return std::nullopt;
         i_ = end;
         return Value(number);
     }
@@ -171,13 +244,13 @@ const std::string* TextField(const std::map<std::string, Value>& f, const char* 
     return it == f.end() ? nullptr : std::get_if<std::string>(&it->second);
 }
 
-// A whole number from 1 to 2^53 (what a double holds exactly).
+// A whole number from 1 to 2^53 (what a double holds exactly), written as one.
 std::optional<uint64_t> SequenceField(const std::map<std::string, Value>& f) {
     auto it = f.find("seq");
     if (it == f.end()) return std::nullopt;
-    const double* n = std::get_if<double>(&it->second);
-    if (!n || *n < 1 || *n != std::floor(*n) || *n > 9007199254740992.0) return std::nullopt;
-    return static_cast<uint64_t>(*n);
+    const Number* n = std::get_if<Number>(&it->second);
+    if (!n || !n->whole || n->value < 1 || n->value > 9007199254740992.0) return std::nullopt;
+    return static_cast<uint64_t>(n->value);
 }
 
 } // namespace
@@ -309,8 +382,8 @@ std::optional<Event> ParseJsonLine(std::string_view line) {
         e.kind = EventKind::Design;
         e.id = *id;
         if (auto v = fields->find("value"); v != fields->end()) {
-            if (const double* number = std::get_if<double>(&v->second))
-                e.value = static_cast<float>(*number);
+            if (const Number* number = std::get_if<Number>(&v->second))
+                e.value = static_cast<float>(number->value);
             else if (!std::holds_alternative<std::monostate>(v->second))
                 return std::nullopt;
         }

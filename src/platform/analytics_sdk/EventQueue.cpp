@@ -4,6 +4,7 @@
 #include "platform/engine/AtomicFile.h"
 #include "platform/engine/RegularFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -277,6 +278,34 @@ void EventQueue::MarkSent(const Batch& batch) {
         }
     }
     WriteCursor(batch.keys.back());
+}
+
+bool EventQueue::SetAside(const Batch& batch) {
+    std::string buffer;
+    for (const auto& line : lines_)
+        if (line.key && !line.sent
+            && std::find(batch.keys.begin(), batch.keys.end(), *line.key) != batch.keys.end())
+            buffer += line.text + '\n';
+    const std::filesystem::path refused = refusedFile();
+    bool kept = false;
+    if (const int fd = ::open(refused.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        fd >= 0) {
+        size_t done = 0;
+        while (done < buffer.size()) {
+            const ssize_t n = ::write(fd, buffer.data() + done, buffer.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        kept = done == buffer.size() && ::fdatasync(fd) == 0;
+        ::close(fd);
+    }
+    if (!kept)
+        report_(Level::Error,
+            "analytics: cannot keep refused events in " + refused.string() + " (" + ErrnoText()
+                + "); they are dropped");
+    MarkSent(batch);
+    return kept;
 }
 
 void EventQueue::WriteCursor(const EventKey& key) {

@@ -69,6 +69,10 @@ public:
     std::optional<Batch> NextBatch(size_t maxEvents, size_t maxBytes);
     // The batch arrived: its events count as sent from now on, also for later runs.
     void MarkSent(const Batch& batch);
+    // The collector will never take the batch: its lines are appended to "<file>.refused" and
+    // its events count as sent. False (reported) when the lines could not be kept there.
+    bool SetAside(const Batch& batch);
+    std::filesystem::path refusedFile() const { return file_.string() + ".refused"; }
 
     // Events written and not yet sent, plus those still waiting to be written.
     size_t pending() const;

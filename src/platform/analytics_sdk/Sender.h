@@ -5,7 +5,10 @@
 // (1 s after a failure, doubling up to 5 minutes, back to 1 s after a delivery).
 //
 // A batch is the JSON array of at most 100 events or 64 KiB; it counts as delivered only on a
-// 2xx answer. Neither the secret nor the game key ever reaches the log.
+// 2xx answer. A batch the collector refuses for good (RefusedForGood) is cut in halves, each
+// sent on its own, until the events it refuses are found one by one; those are set aside (their
+// lines kept in "<queue>.refused") and the rest is delivered. Neither the secret nor the game key
+// ever reaches the log.
 #include "platform/analytics_sdk/EventQueue.h"
 
 #include <atomic>
@@ -55,6 +58,14 @@ struct HttpResponse {
 
 inline bool Delivered(const HttpResponse& response) {
     return response.status >= 200 && response.status < 300;
+}
+
+// The collector refuses what the batch holds, and would again: a 4xx answer other than 408
+// (timeout) and 429 (too many requests), which pass, and 401 and 403, which refuse the request's
+// signature or game key (the settings), not its events.
+inline bool RefusedForGood(const HttpResponse& response) {
+    return response.status >= 400 && response.status < 500 && response.status != 401
+        && response.status != 403 && response.status != 408 && response.status != 429;
 }
 
 // The POST of one batch: JSON body, "Authorization: HMAC-SHA256 <hex digest of the body>" and

@@ -126,12 +126,41 @@ TEST(EventJson, LinesThatAreNotEventsAreRefused) {
         R"({"time":"2026-12-24T06:35:46.123Z","session":"s","seq":1,"kind":"design","id":"x","value":"big"})",
         R"({"time":"2026-12-24T06:35:46.123Z","session":"s","seq":1,"seq":2,"kind":"design","id":"x"})",
         R"({"time":"2026-12-24T06:35:46.123Z","session":"s","seq":1,"kind":"design","id":"\ud800"})",
+        // What a collector's JSON reader refuses, or takes as something else than sent.
+        "{\"time\":\"2026-12-24T06:35:46.123Z\",\"session\":\"s\",\"seq\":1,\"kind\":\"design\","
+        "\"id\":\"W\xe1lcome\"}",
+        "{\"time\":\"2026-12-24T06:35:46.123Z\",\"session\":\"s\",\"seq\":1,\"kind\":\"design\","
+        "\"id\":\"\xc0\xaf\"}",
+        "{\"time\":\"2026-12-24T06:35:46.123Z\",\"session\":\"s\",\"seq\":1,\"kind\":\"design\","
+        "\"id\":\"\xed\xa0\x80\"}",
+        "{\"time\":\"2026-12-24T06:35:46.123Z\",\"session\":\"s\",\"seq\":1,\"kind\":\"design\","
+        "\"id\":\"\xf4\x90\x80\x80\"}",
+        "{\"time\":\"2026-12-24T06:35:46.123Z\",\"session\":\"s\",\"seq\":1,\"kind\":\"design\","
+        "\"id\":\"\xe2\x82\"}",
+        "{\"time\":\"2026-12-24T06:35:46.123Z\",\"session\":\"\xff\",\"seq\":1,\"kind\":\"design\","
+        "\"id\":\"x\"}",
+        R"({"time":"2026-12-24T06:35:46.123Z","session":"s","seq":1.0,"kind":"design","id":"x"})",
+        R"({"time":"2026-12-24T06:35:46.123Z","session":"s","seq":1e0,"kind":"design","id":"x"})",
+        R"({"time":"2026-12-24T06:35:46.123Z","session":"s","seq":+1,"kind":"design","id":"x"})",
+        R"({"time":"2026-12-24T06:35:46.123Z","session":"s","seq":01,"kind":"design","id":"x"})",
+        R"({"time":"2026-12-24T06:35:46.123Z","session":"s","seq":1,"kind":"design","id":"x","value":.5})",
+        R"({"time":"2026-12-24T06:35:46.123Z","session":"s","seq":1,"kind":"design","id":"x","value":1.})",
+        R"({"time":"2026-12-24T06:35:46.123Z","session":"s","seq":1,"kind":"design","id":"x","value":-})",
+        R"({"time":"2026-12-24T06:35:46.123Z","session":"s","seq":1,"kind":"design","id":"x","value":1e})",
     };
     for (const char* line : bad) EXPECT_EQ(ParseJsonLine(line), std::nullopt) << line;
     for (size_t cut = 1; cut < good.size(); cut += 7)
         EXPECT_EQ(ParseJsonLine(good.substr(0, cut)), std::nullopt) << "torn at " << cut;
     EXPECT_EQ(ParseJsonLine(good + "x"), std::nullopt);
     EXPECT_NE(ParseJsonLine(good + " \r"), std::nullopt) << "a line written on Windows";
+    EXPECT_EQ(ParseJsonKey(R"({"session":"s","seq":2.0})"), std::nullopt);
+    EXPECT_EQ(ParseJsonKey(R"({"session":"s","seq":2})"), (EventKey { "s", 2 }));
+    // Numbers of every form JSON has still read.
+    for (const char* value : { "0", "-0", "0.25", "-1.5e-3", "2E+2", "1e5" })
+        EXPECT_NE(ParseJsonLine(std::string(R"({"time":"2026-12-24T06:35:46.123Z","session":"s",)")
+                      + R"("seq":1,"kind":"design","id":"x","value":)" + value + "}"),
+            std::nullopt)
+            << value;
 }
 
 TEST_F(QueueTest, WrittenEventsComeBackInOrderAndAsOneBatch) {

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -184,6 +185,7 @@ public:
         requests_.push_back(request);
         changed_.notify_all();
         changed_.wait(lock, [this] { return !hold_; });
+        if (judge) return judge(request);
         if (answers_.empty()) return HttpResponse { 200, "" };
         HttpResponse answer = answers_.front();
         answers_.pop_front();
@@ -207,6 +209,8 @@ public:
         return requests_;
     }
     std::function<void()> onPost;
+    // Answers each request by what it holds, in place of the list.
+    std::function<HttpResponse(const HttpRequest&)> judge;
 
 private:
     std::mutex mutex_;
@@ -321,6 +325,63 @@ TEST_F(SenderTest, AFailedBatchStaysQueuedAndGoesAgainUntilTheCollectorAnswers2x
     EXPECT_TRUE(log.Contains("analytics: the collector takes events again"));
     EXPECT_TRUE(log.Contains("analytics: sending 30 events failed (the collector answered 503); "
                              "they stay queued, next try in 0.005 s"));
+}
+
+// A collector that refuses every batch holding one of two events: a refusal for good (4xx but
+// 401, 403, 408 and 429) has the two set aside, with one error naming their count, and every
+// other event delivered once, in order; the other answers keep the whole queue waiting.
+TEST_F(SenderTest, EventsTheCollectorRefusesAreSetAsideAndTheRestIsDelivered) {
+    const struct {
+        long status;
+        bool forGood;
+    } cases[] = { { 400, true }, { 413, true }, { 422, true }, { 401, false }, { 403, false },
+        { 408, false }, { 429, false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        fs::remove_all(dir);
+        engine::log::Capture log;
+        FakeCollector collector;
+        std::vector<uint64_t> taken;
+        collector.judge = [&](const HttpRequest& request) {
+            const auto events = EventsOfBody(request.body);
+            for (const auto& e : events)
+                if (e.sequence == 17 || e.sequence == 140) return HttpResponse { c.status, "" };
+            for (const auto& e : events) taken.push_back(e.sequence);
+            return HttpResponse { 200, "" };
+        };
+        DeviceSdk sdk;
+        sdk.Configure(Options(collector));
+        sdk.Initialize();
+        AddEvents(sdk, 250);
+        sdk.FlushAndWaitForDelivery(c.forGood ? 20s : 300ms);
+        sdk.Shutdown();
+        const fs::path refused = dir / "events.ndjson.refused";
+        size_t errors = 0;
+        for (const auto& record : log.records())
+            errors += record.level == engine::log::Level::Error;
+        if (!c.forGood) {
+            EXPECT_EQ(sdk.pending(), 250u);
+            EXPECT_TRUE(taken.empty());
+            EXPECT_FALSE(fs::exists(refused));
+            continue;
+        }
+        EXPECT_EQ(sdk.pending(), 0u);
+        std::vector<uint64_t> expected;
+        for (uint64_t seq = 1; seq <= 250; ++seq)
+            if (seq != 17 && seq != 140) expected.push_back(seq);
+        EXPECT_EQ(taken, expected) << "every other event once, in order";
+        std::ifstream in(refused);
+        std::vector<uint64_t> aside;
+        for (std::string line; std::getline(in, line);)
+            if (auto e = ParseJsonLine(line)) aside.push_back(e->sequence);
+        EXPECT_EQ(aside, (std::vector<uint64_t> { 17, 140 }));
+        EXPECT_EQ(errors, 2u) << "one error for each refused batch's events";
+        EXPECT_TRUE(log.Contains("analytics: the collector refuses 1 event (it answered "
+            + std::to_string(c.status) + "); set aside in " + refused.string()
+            + ", the others are sent"));
+        EXPECT_LE(collector.requests().size(), 3u + 2 * 2 * 8)
+            << "halving, not one event at a time";
+    }
 }
 
 TEST_F(SenderTest, TheMainThreadGoesOnWhileARequestHangs) {
