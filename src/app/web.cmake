@@ -41,7 +41,7 @@ target_link_libraries(chess3d PRIVATE chess3d_host_window chess3d_scenes)
 add_dependencies(chess3d chess3d_site_files)
 set_target_properties(chess3d PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CHESS3D_SITE_DIR}
-  LINK_DEPENDS "${CHESS3D_SUBSET_FONTS}")
+  LINK_DEPENDS "${CHESS3D_SUBSET_FONTS};${CMAKE_CURRENT_LIST_DIR}/web/fs-fixes.js")
 target_link_options(chess3d PRIVATE
   -sUSE_GLFW=3
   -sMAX_WEBGL_VERSION=2
@@ -49,6 +49,7 @@ target_link_options(chess3d PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sFORCE_FILESYSTEM=1
   -lidbfs.js
+  "SHELL:--pre-js ${CMAKE_CURRENT_LIST_DIR}/web/fs-fixes.js"
   -sEXPORTED_RUNTIME_METHODS=ccall,FS,addRunDependency,removeRunDependency,UTF8ToString
   "SHELL:--preload-file ${CHESS3D_SUBSET_DIR}/DejaVuSans.ttf@${CHESS3D_FONT_DIR}/DejaVuSans.ttf"
   "SHELL:--preload-file ${CHESS3D_SUBSET_DIR}/DejaVuSans-Bold.ttf@${CHESS3D_FONT_DIR}/DejaVuSans-Bold.ttf")

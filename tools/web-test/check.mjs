@@ -7,7 +7,8 @@
 // the unfinished game kept; turns the phone to landscape and taps a square there; quits and sees
 // the closed card, whose tap starts the game again. A second page shows that a bad setting in
 // the address is named over a working game and that a lost WebGL context ends in a card, not a
-// black page. Each step is checked on the canvas's pixels
+// black page; a third that a file renamed over another and then removed stays gone, and that a
+// resigned game offers no Continue, also after a reload. Each step is checked on the canvas's pixels
 // and on the console. Where things are drawn comes from the game itself (chess3d_probe), so the
 // taps follow the layout; the pixels then show that what was tapped is really there.
 // Screenshots are kept in build/web/check/ for a person to look at. Reports the time to the
@@ -550,6 +551,77 @@ async function mateOnThePhone(browser, url) {
   await context.close();
 }
 
+// The page's file layer: a file renamed over another, then removed, is gone (in the kept folder
+// and outside it), not the replaced file back.
+async function replacedFilesStayReplaced(game) {
+  const { dir } = await game.probe('data');
+  const found = await game.page.evaluate((folders) => folders.map((folder) => {
+    const FS = Module.FS;
+    FS.mkdirTree(folder);
+    FS.writeFile(`${folder}/f`, 'first');
+    FS.writeFile(`${folder}/f.tmp`, 'second');
+    FS.rename(`${folder}/f.tmp`, `${folder}/f`);
+    const renamed = FS.readFile(`${folder}/f`, { encoding: 'utf8' });
+    FS.unlink(`${folder}/f`);
+    let left;
+    try {
+      left = FS.readFile(`${folder}/f`, { encoding: 'utf8' });
+    } catch {
+      left = null;
+    }
+    FS.rmdir(folder);
+    return { folder, renamed, left };
+  }), [`${dir}/fs-check`, '/tmp/fs-check']);
+  for (const { folder, renamed, left } of found)
+    check(renamed === 'second' && left === null, `in ${folder} a replaced and removed file stays gone`,
+          `read "${renamed}" after the rename, ${left === null ? 'nothing' : `"${left}"`} after the unlink`);
+}
+
+// A resigned game stays resigned: Play, e2-e4, pause, Resign, Main Menu; the main menu offers no
+// Continue, neither at once nor after a reload.
+async function resignedGameStaysResigned(browser, url) {
+  const context = await browser.newContext({ viewport: PHONE, deviceScaleFactor: DEVICE_SCALE,
+                                             hasTouch: true, isMobile: true });
+  const game = new Game(await context.newPage());
+  game.scale = DEVICE_SCALE;
+  await game.page.goto(url);
+  await game.waitForLine('Loading scene 0 Welcome');
+  await game.frames(2);
+  await replacedFilesStayReplaced(game);
+  const toMainMenu = async (what) => {
+    await tapButton(game, 'StartButton', 'Loading scene 1 MainMenu');
+    await game.frames();
+    const shot = await game.screenshot(`main-menu-${what}`);
+    await expectButton(game, shot, 'PlayButton', isBlueButton);
+    check(await game.probe('ui ContinueButton') === null, `${what}: the main menu offers no Continue`);
+  };
+  await tapButton(game, 'StartButton', 'Loading scene 1 MainMenu');
+  await game.frames();
+  await tapButton(game, 'PlayButton', 'Loading scene 2 Board');
+  await game.frames();
+  await playFirstMove(game);
+  const { dir } = await game.probe('data');
+  const saved = () => game.page.evaluate((file) => Module.FS.analyzePath(file).exists, `${dir}/game.txt`);
+  check(await saved(), 'the unfinished game is saved after e2-e4');
+  await game.tap(centre(await game.ui('PauseButton')));
+  await expectPaused(game, true, 'PauseButton before resigning');
+  await game.tap(centre(await game.ui('ResignButton')));
+  await game.frames(4);
+  await game.screenshot('resigned');
+  await tapButton(game, 'MainMenuButton', 'Loading scene 0 Welcome');
+  await game.frames(2);
+  check(!(await saved()), 'the resigned game is no longer saved');
+  await toMainMenu('after resigning');
+  await game.page.evaluate(() => chess3dPage.whenKept());
+  const mark = game.mark();
+  await game.page.reload();
+  await game.waitForLine('Loading scene 0 Welcome', { since: mark });
+  await game.frames(2);
+  check(!(await saved()), 'after a reload the resigned game is still not saved');
+  await toMainMenu('after resigning and a reload');
+  await context.close();
+}
+
 // A bad setting in the address, then a lost WebGL context.
 async function badAddressAndLostContext(browser, url) {
   const context = await browser.newContext({ viewport: PHONE, deviceScaleFactor: DEVICE_SCALE,
@@ -601,6 +673,7 @@ async function main() {
     figures.download = firstVisit;
     await badAddressAndLostContext(browser, url);
     await mateOnThePhone(browser, url);
+    await resignedGameStaysResigned(browser, url);
 
     const total = [...figures.download.values()].reduce((a, b) => a + b, 0);
     console.log(`web-test: figure: first frame ${figures.firstFrame == null ? '?' : figures.firstFrame.toFixed(0) + ' ms'} after the page began loading`);
