@@ -1,6 +1,7 @@
 #include "board/SavedGame.h"
 
 #include "board/BoardManager.h"
+#include "platform/engine/AtomicFile.h"
 #include "platform/engine/KeyValueStore.h"
 #include "rules/Position.h"
 #include "rules/San.h"
@@ -116,6 +117,7 @@ void SavedGame::Remove() {
         return;
     }
     std::error_code ec;
+    engine::FolderLock lock(store.path());
     std::filesystem::remove(store.path(), ec);
     GetState().store.reset(); // nothing left to remember
 }

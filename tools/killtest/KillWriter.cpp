@@ -1,13 +1,16 @@
 // chess3d-kill-writer: writes one of the game's files over and over, the way the game does, so
 // that a test can kill it with SIGKILL at any moment; and reads the file back afterwards.
 //
-//   chess3d-kill-writer write KIND FILE   writes until killed; after each write the game would
-//                                         count as done it prints "written N" (N grows by one)
-//   chess3d-kill-writer check KIND FILE   reads FILE with the game's own reader and prints
-//                                         "holds N", the last N it holds; exit 1 when the file
-//                                         does not read whole
+//   chess3d-kill-writer write KIND FILE [NAME]   writes until killed; after each write the game
+//                                         would count as done it prints "written N" (N grows
+//                                         by one)
+//   chess3d-kill-writer check KIND FILE [NAME]   reads FILE with the game's own reader and
+//                                         prints "holds N", the last N it holds; exit 1 when the
+//                                         file does not read whole
 // KIND is store (the key-value store), game (the saved unfinished game) or queue (the analytics
-// queue). A writer starts from what FILE holds, so every run adds to the same file.
+// queue). A writer starts from what FILE holds, so every run adds to the same file. NAME tells
+// two writers of one file apart (two programs on one data folder): each counts under a key or
+// session of its own; the saved game, one game for both, counts the moves of whichever wrote last.
 #include "board/SavedGame.h"
 #include "platform/analytics_sdk/EventQueue.h"
 #include "platform/engine/KeyValueStore.h"
@@ -39,16 +42,16 @@ void Written(Count n) {
 
 // --- The key-value store ---
 
-Count StoreHolds(engine::KeyValueStore& store) {
-    return store.GetInt("written", 0);
+Count StoreHolds(engine::KeyValueStore& store, const std::string& name) {
+    return store.GetInt("written" + name, 0);
 }
 
-[[noreturn]] void WriteStore(const std::filesystem::path& file) {
+[[noreturn]] void WriteStore(const std::filesystem::path& file, const std::string& name) {
     engine::KeyValueStore store(file);
-    for (Count n = StoreHolds(store) + 1;; ++n) {
-        store.SetInt("written", static_cast<int>(n));
+    for (Count n = StoreHolds(store, name) + 1;; ++n) {
+        store.SetInt("written" + name, static_cast<int>(n));
         // A value whose length changes, so files of every size are cut short.
-        store.SetString("padding", std::string(static_cast<size_t>(n % 700), 'x'));
+        store.SetString("padding" + name, std::string(static_cast<size_t>(n % 700), 'x'));
         if (store.Save()) Written(n);
     }
 }
@@ -74,6 +77,10 @@ Count StoreHolds(engine::KeyValueStore& store) {
 // --- The analytics queue ---
 
 constexpr const char* SESSION = "killtest";
+
+std::string Session(const std::string& name) {
+    return SESSION + name;
+}
 constexpr size_t QUEUE_BYTES = 64 * 1024 * 1024; // no rotation: every line stays
 
 analytics_sdk::Reporter Quiet() {
@@ -83,12 +90,13 @@ analytics_sdk::Reporter Quiet() {
 // The sequence numbers the file holds, and whether a line is damaged beyond what a kill leaves:
 // a write cut short leaves the start of an event, which the next run ends with a line break and
 // the reader skips. Such a line was never reported written.
-std::vector<Count> QueueHolds(const std::filesystem::path& file, bool& damaged) {
+std::vector<Count> QueueHolds(
+    const std::filesystem::path& file, const std::string& name, bool& damaged) {
     auto contents = analytics_sdk::ReadQueueFile(file, Quiet());
     std::vector<Count> held;
     damaged = false;
     for (const auto& line : contents.lines) {
-        if (line.key && line.key->session == SESSION)
+        if (line.key && line.key->session == Session(name))
             held.push_back(static_cast<Count>(line.key->sequence));
         else if (line.text.rfind("{\"", 0) != 0)
             damaged = true;
@@ -96,14 +104,14 @@ std::vector<Count> QueueHolds(const std::filesystem::path& file, bool& damaged) 
     return held;
 }
 
-[[noreturn]] void WriteQueue(const std::filesystem::path& file) {
+[[noreturn]] void WriteQueue(const std::filesystem::path& file, const std::string& name) {
     bool damaged = false;
-    const auto held = QueueHolds(file, damaged);
+    const auto held = QueueHolds(file, name, damaged);
     analytics_sdk::EventQueue queue(file, QUEUE_BYTES, Quiet());
     for (Count n = held.empty() ? 1 : held.back() + 1;; ++n) {
         analytics_sdk::Event event;
         event.timeMs = 1700000000000 + n;
-        event.session = SESSION;
+        event.session = Session(name);
         event.sequence = static_cast<uint64_t>(n);
         event.id = "Kill:Test";
         event.value = static_cast<float>(n % 1000);
@@ -112,18 +120,18 @@ std::vector<Count> QueueHolds(const std::filesystem::path& file, bool& damaged) 
     }
 }
 
-int Check(const std::string& kind, const std::filesystem::path& file) {
+int Check(const std::string& kind, const std::filesystem::path& file, const std::string& name) {
     Count holds = 0;
     if (kind == "store") {
         engine::KeyValueStore store(file);
-        holds = StoreHolds(store);
+        holds = StoreHolds(store, name);
     } else if (kind == "game") {
         board::SavedGame::SetFile(file);
         auto saved = board::SavedGame::Load();
         holds = saved ? static_cast<Count>(saved->moves.size()) : 0;
     } else {
         bool damaged = false;
-        const auto held = QueueHolds(file, damaged);
+        const auto held = QueueHolds(file, name, damaged);
         if (damaged) {
             std::printf("damaged line in %s\n", file.c_str());
             return 1;
@@ -147,15 +155,17 @@ int Check(const std::string& kind, const std::filesystem::path& file) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() != 3 || (args[0] != "write" && args[0] != "check")
+    if (args.size() < 3 || args.size() > 4 || (args[0] != "write" && args[0] != "check")
         || (args[1] != "store" && args[1] != "game" && args[1] != "queue")) {
-        std::fprintf(stderr, "usage: chess3d-kill-writer write|check store|game|queue FILE\n");
+        std::fprintf(
+            stderr, "usage: chess3d-kill-writer write|check store|game|queue FILE [NAME]\n");
         return 2;
     }
     engine::log::Configure("off");
     const std::filesystem::path file = args[2];
-    if (args[0] == "check") return Check(args[1], file);
-    if (args[1] == "store") WriteStore(file);
+    const std::string name = args.size() == 4 ? "-" + args[3] : "";
+    if (args[0] == "check") return Check(args[1], file, name);
+    if (args[1] == "store") WriteStore(file, name);
     if (args[1] == "game") WriteGame(file);
-    WriteQueue(file);
+    WriteQueue(file, name);
 }

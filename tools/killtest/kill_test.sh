@@ -2,40 +2,55 @@
 # Kills a writer of one of the game's files with SIGKILL at random moments, ROUNDS times, and
 # after every kill reads the file back with the game's own reader: it must be whole (old content
 # or new), and hold at least everything the writer had reported written, and at most one more.
-# usage: kill_test.sh KILL_WRITER KIND ROUNDS WORK_DIR
+# With WRITERS=2 two writers (two programs on one data folder) write the file at once and are
+# killed together: the file must hold what each of them reported (the saved game, one game for
+# both, must read whole).
+# usage: kill_test.sh KILL_WRITER KIND ROUNDS WORK_DIR [WRITERS]
 set -uo pipefail
-WRITER=$1 KIND=$2 ROUNDS=$3 WORK=$4
+WRITER=$1 KIND=$2 ROUNDS=$3 WORK=$4 WRITERS=${5:-1}
 rm -rf "$WORK"
 mkdir -p "$WORK"
 FILE="$WORK/$KIND.txt"
-RANDOM=$((ROUNDS * 7919))
-held=0
+RANDOM=$((ROUNDS * 7919 + WRITERS))
+if [ "$WRITERS" -eq 1 ]; then names=(""); else names=(a b); fi
+declare -A held
+for name in "${names[@]}"; do held[x$name]=0; done
 midSave=0
 for ((round = 1; round <= ROUNDS; round++)); do
-  "$WRITER" write "$KIND" "$FILE" > "$WORK/out" 2>&1 &
-  pid=$!
+  pids=()
+  for name in "${names[@]}"; do
+    "$WRITER" write "$KIND" "$FILE" $name > "$WORK/out$name" 2>&1 &
+    pids+=($!)
+  done
   # 1 to 40 ms: the kills land in every part of a write, the start of the program included.
   sleep "0.0$(printf '%02d' $((RANDOM % 40 + 1)))"
-  kill -KILL "$pid"
-  wait "$pid" 2>/dev/null
+  kill -KILL "${pids[@]}"
+  wait "${pids[@]}" 2>/dev/null
   # A temporary file left behind: this kill landed inside a save.
   if [ -n "$(find "$WORK" -name "$KIND.txt.tmp-*" -print -quit)" ]; then midSave=$((midSave + 1)); fi
-  reported=$(grep -o 'written [0-9]*' "$WORK/out" | tail -1 | grep -o '[0-9]*$')
-  reported=${reported:-$held}
-  if ! answer=$("$WRITER" check "$KIND" "$FILE"); then
-    echo "kill $KIND round $round: $answer"
-    exit 1
-  fi
-  now=${answer#holds }
-  if [ "$now" -lt "$reported" ] || [ "$now" -gt $((reported + 1)) ]; then
-    echo "kill $KIND round $round: the file holds $now after $reported were reported written"
-    exit 1
-  fi
-  held=$now
+  for name in "${names[@]}"; do
+    reported=$(grep -o 'written [0-9]*' "$WORK/out$name" | tail -1 | grep -o '[0-9]*$')
+    reported=${reported:-${held[x$name]}}
+    if ! answer=$("$WRITER" check "$KIND" "$FILE" $name); then
+      echo "kill $KIND round $round${name:+ (writer $name)}: $answer"
+      exit 1
+    fi
+    now=${answer#holds }
+    # One game for two writers: whichever wrote last decides what it holds.
+    if [ "$WRITERS" -eq 1 ] || [ "$KIND" != game ]; then
+      if [ "$now" -lt "$reported" ] || [ "$now" -gt $((reported + 1)) ]; then
+        echo "kill $KIND round $round${name:+ (writer $name)}: the file holds $now after $reported were reported written"
+        exit 1
+      fi
+    fi
+    held[x$name]=$now
+  done
 done
 leftovers=$(find "$WORK" -name "$KIND.txt.tmp-*" | wc -l)
-echo "kill $KIND: $ROUNDS kills ($midSave inside a save), $held writes kept, $leftovers unfinished saves left"
-if [ "$leftovers" -gt 1 ]; then
+kept=""
+for name in "${names[@]}"; do kept+="${kept:+ and }${held[x$name]}"; done
+echo "kill $KIND ($WRITERS writer(s)): $ROUNDS kills ($midSave inside a save), $kept writes kept, $leftovers unfinished saves left"
+if [ "$leftovers" -gt "$WRITERS" ]; then
   echo "kill $KIND: unfinished saves pile up"
   exit 1
 fi

@@ -156,6 +156,12 @@ void EventQueue::Append(const std::vector<Event>& events) {
 }
 
 bool EventQueue::Flush() {
+    if (waiting_.empty() && fd_ >= 0) return true;
+    // Another program may write the same queue: the file is read again when it changed since
+    // (lines appended, or rewritten under the same name), all under the folder's lock, so that
+    // neither an append nor a rewrite loses the other's lines.
+    engine::FolderLock lock(file_, true);
+    if (fd_ >= 0 && ChangedByAnother()) Close();
     if (fd_ < 0 && !Open()) return false;
     if (waiting_.empty()) return true;
     std::vector<QueueLine> fresh;
@@ -252,6 +258,14 @@ bool EventQueue::Rotate(std::vector<QueueLine> fresh) {
     return true;
 }
 
+bool EventQueue::ChangedByAnother() const {
+    struct stat open {
+    }, named {};
+    if (::fstat(fd_, &open) != 0 || ::stat(file_.c_str(), &named) != 0) return true;
+    return open.st_ino != named.st_ino || open.st_dev != named.st_dev
+        || static_cast<size_t>(named.st_size) != fileBytes_;
+}
+
 std::optional<EventQueue::Batch> EventQueue::NextBatch(size_t maxEvents, size_t maxBytes) {
     Batch batch;
     batch.body = "[";
@@ -309,8 +323,12 @@ bool EventQueue::SetAside(const Batch& batch) {
 }
 
 void EventQueue::WriteCursor(const EventKey& key) {
-    if (const auto problem = engine::WriteFileAtomically(CursorFile(file_), ToJsonKey(key) + '\n'))
-        report_(Level::Error, "analytics: " + *problem);
+    const std::filesystem::path cursor = CursorFile(file_);
+    if (const auto problem = engine::WriteFileAtomically(cursor, ToJsonKey(key) + '\n')) {
+        if (engine::FirstWriteFailure(cursor)) report_(Level::Error, "analytics: " + *problem);
+    } else if (engine::WriteWorksAgain(cursor)) {
+        report_(Level::Info, "analytics: writing " + cursor.string() + " again");
+    }
 }
 
 size_t EventQueue::pending() const {

@@ -13,6 +13,10 @@
 // names the file and line. A queue file that cannot be written is reported once; its events
 // wait in memory (at most MAX_WAITING) and the write is tried again at every Flush().
 //
+// Two programs may write one queue file (two windows of the game): each write happens under the
+// folder's lock (engine::FolderLock) and first reads the file again when the other program
+// changed it, so appends and rewrites of both are kept.
+//
 // Not thread-safe: the device SDK serialises its calls.
 #include "platform/analytics_sdk/Event.h"
 #include "platform/engine/Log.h"
@@ -81,6 +85,9 @@ public:
 private:
     bool Open();
     void Close();
+    // Whether the file is no longer what this queue last wrote (another program's appends or
+    // rewrite); then it is read again before the next write.
+    bool ChangedByAnother() const;
     bool WriteLines(std::vector<QueueLine> fresh);
     bool Rotate(std::vector<QueueLine> fresh);
     void WriteCursor(const EventKey& key);

@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
+#include <sys/file.h>
 #include <unistd.h>
 #include <vector>
 
@@ -56,6 +59,51 @@ std::optional<std::string> WriteFileAtomically(
         ::close(dirFd);
     }
     return std::nullopt;
+}
+
+namespace {
+
+struct Failing {
+    std::mutex mutex;
+    std::set<std::string> files;
+};
+
+Failing& FailingFiles() {
+    static Failing failing;
+    return failing;
+}
+
+} // namespace
+
+bool FirstWriteFailure(const std::filesystem::path& file) {
+    Failing& failing = FailingFiles();
+    std::lock_guard lock(failing.mutex);
+    return failing.files.insert(file.lexically_normal().string()).second;
+}
+
+bool WriteWorksAgain(const std::filesystem::path& file) {
+    Failing& failing = FailingFiles();
+    std::lock_guard lock(failing.mutex);
+    return failing.files.erase(file.lexically_normal().string()) > 0;
+}
+
+FolderLock::FolderLock(const std::filesystem::path& file, bool create) {
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    std::error_code ec;
+    if (create) std::filesystem::create_directories(folder, ec);
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    while (::flock(fd_, LOCK_EX) != 0) {
+        if (errno == EINTR) continue;
+        ::close(fd_);
+        fd_ = -1;
+        return;
+    }
+}
+
+FolderLock::~FolderLock() {
+    // Closing the folder lets the lock go.
+    if (fd_ >= 0) ::close(fd_);
 }
 
 } // namespace engine

@@ -179,6 +179,7 @@ void KeyValueStore::SetInt(std::string_view key, int value) {
     } else {
         it->second = value;
     }
+    changes_[std::string(key)] = Value(value);
     dirty_ = true;
 }
 
@@ -198,6 +199,7 @@ void KeyValueStore::SetString(std::string_view key, std::string_view value) {
     } else {
         it->second = std::string(value);
     }
+    changes_[std::string(key)] = Value(std::string(value));
     dirty_ = true;
 }
 
@@ -209,36 +211,15 @@ void KeyValueStore::DeleteKey(std::string_view key) {
     auto it = values_.find(key);
     if (it == values_.end()) return;
     values_.erase(it);
+    changes_[std::string(key)] = std::nullopt;
     dirty_ = true;
 }
 
 // --- Loading ---
 
-void KeyValueStore::Load() {
-    values_.clear();
-    dirty_ = false;
-    keepOldFile_ = false;
-    if (file_.empty()) return; // kept in memory only
-    RemoveUnfinishedSaves();
-
-    auto read = ReadRegularFile(file_, MAX_STORE_BYTES);
-    if (const auto* refusal = std::get_if<FileRefusal>(&read)) {
-        switch (refusal->reason) {
-        case FileRefusal::Reason::Missing:
-            return;
-        case FileRefusal::Reason::Folder:
-            // Nothing to move aside: a folder is in the way, and Save will say so too.
-            LogError("cannot read " + file_.string() + ": it is a folder; starting empty");
-            return;
-        default:
-            // A FIFO, a device or an outsized file is moved aside unread, like a damaged one.
-            MoveAside("cannot read it (" + refusal->text + ")");
-            return;
-        }
-    }
-    const std::string& bytes = std::get<std::string>(read);
-
-    std::map<std::string, Value, std::less<>> loaded;
+// What is wrong with `bytes` as a store file (empty when nothing is); the records go to `loaded`.
+std::string KeyValueStore::Parse(
+    std::string_view bytes, std::map<std::string, Value, std::less<>>& loaded) {
     std::string problem;
     size_t start = 0;
     for (int number = 1; problem.empty(); ++number) {
@@ -290,6 +271,38 @@ void KeyValueStore::Load() {
             problem = where + "unknown type \"" + Escape(type) + "\"";
         }
     }
+    return problem;
+}
+
+void KeyValueStore::Load() {
+    values_.clear();
+    dirty_ = false;
+    keepOldFile_ = false;
+    changes_.clear();
+    if (file_.empty()) return; // kept in memory only
+    // Under the lock no other program is inside a save, so a temporary file is a leftover.
+    FolderLock lock(file_);
+    RemoveUnfinishedSaves();
+
+    auto read = ReadRegularFile(file_, MAX_STORE_BYTES);
+    if (const auto* refusal = std::get_if<FileRefusal>(&read)) {
+        switch (refusal->reason) {
+        case FileRefusal::Reason::Missing:
+            return;
+        case FileRefusal::Reason::Folder:
+            // Nothing to move aside: a folder is in the way, and Save will say so too.
+            LogError("cannot read " + file_.string() + ": it is a folder; starting empty");
+            return;
+        default:
+            // A FIFO, a device or an outsized file is moved aside unread, like a damaged one.
+            MoveAside("cannot read it (" + refusal->text + ")");
+            return;
+        }
+    }
+    const std::string& bytes = std::get<std::string>(read);
+
+    std::map<std::string, Value, std::less<>> loaded;
+    const std::string problem = Parse(bytes, loaded);
     if (!problem.empty()) {
         MoveAside("it is corrupt (" + problem + ")");
         return;
@@ -322,13 +335,17 @@ void KeyValueStore::RemoveUnfinishedSaves() {
 }
 
 void KeyValueStore::ReportSaveError(const std::string& text) {
-    if (text == lastSaveError_) return;
-    lastSaveError_ = text;
-    LogError(text);
+    if (FirstWriteFailure(file_)) LogError(text);
+}
+
+void KeyValueStore::ReportSaved() {
+    if (WriteWorksAgain(file_))
+        log::Info(log::Channel::Engine, "key-value store: saved " + file_.string() + " again");
 }
 
 void KeyValueStore::SetAside(const std::string& problem) {
     values_.clear();
+    changes_.clear();
     dirty_ = false;
     if (file_.empty()) return;
     std::error_code ec;
@@ -380,6 +397,7 @@ bool KeyValueStore::Save() {
     if (!dirty_) return true;
     if (file_.empty()) {
         dirty_ = false;
+        changes_.clear();
         return true;
     }
     const std::string target = file_.string();
@@ -387,15 +405,28 @@ bool KeyValueStore::Save() {
         ReportSaveError("not saving over " + target + ", which could not be read or moved aside");
         return false;
     }
+    // Another program on the same folder may have saved since this one read the file: its values
+    // stay, and this one's changes go on top of them.
+    FolderLock lock(file_, true);
+    std::map<std::string, Value, std::less<>> merged;
+    const auto read = ReadRegularFile(file_, MAX_STORE_BYTES);
+    if (const auto* bytes = std::get_if<std::string>(&read);
+        bytes && Parse(*bytes, merged).empty()) {
+        for (const auto& [key, value] : changes_) {
+            if (value)
+                merged.insert_or_assign(key, *value);
+            else
+                merged.erase(key);
+        }
+        values_ = std::move(merged);
+    }
     if (const std::optional<std::string> problem = WriteFileAtomically(file_, Serialize())) {
         ReportSaveError(*problem);
         return false;
     }
     dirty_ = false;
-    if (!lastSaveError_.empty()) {
-        lastSaveError_.clear();
-        log::Info(log::Channel::Engine, "key-value store: saved " + target + " again");
-    }
+    changes_.clear();
+    ReportSaved();
     return true;
 }
 

@@ -13,7 +13,9 @@
 // "\xHH" (two lower-case hex digits); all other bytes, UTF-8 included, stand for themselves.
 //
 // Saving writes a temporary file in the same folder, syncs it and renames it over the old one, so
-// the file is always either the old or the new whole. A file that cannot be read or parsed is
+// the file is always either the old or the new whole. Two programs may share the file: a save
+// reads it again under a FolderLock and writes what it holds with this store's changes on top, so
+// neither loses the other's keys. A file that cannot be read or parsed is
 // logged on the engine channel and renamed to "<name>.corrupt" (or "<name>.corrupt.N" when that
 // exists), and the store starts empty; if it cannot be moved aside, Save refuses to replace it.
 #include <filesystem>
@@ -76,14 +78,20 @@ private:
     void Load();
     void RemoveUnfinishedSaves();
     void MoveAside(const std::string& problem);
+    // A save error is told once, and a save that works after it once (FirstWriteFailure).
     void ReportSaveError(const std::string& text);
+    void ReportSaved();
+    static std::string Parse(
+        std::string_view bytes, std::map<std::string, Value, std::less<>>& loaded);
     std::string Serialize() const;
 
     std::filesystem::path file_;
     std::map<std::string, Value, std::less<>> values_;
     bool dirty_ = false;
     bool keepOldFile_ = false; // an unreadable file that could not be moved aside
-    std::string lastSaveError_; // told once, not at every retry, until a save works again
+    // The keys set or deleted (none) since the last load or save: what a save puts on top of
+    // what another program may have saved meanwhile.
+    std::map<std::string, std::optional<Value>, std::less<>> changes_;
 };
 
 } // namespace engine

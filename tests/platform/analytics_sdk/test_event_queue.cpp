@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <numeric>
 #include <sstream>
 #include <thread>
 
@@ -310,6 +311,43 @@ TEST_F(QueueTest, RotationAndDeliveryRecordWriteUnderNamesOfTheirOwn) {
     for (const auto& entry : fs::directory_iterator(file.parent_path()))
         stray += entry.path().filename().string().find(".tmp-") != std::string::npos;
     EXPECT_EQ(stray, 0u) << "no temporary file is left behind";
+}
+
+// Two programs on one queue file: one rewrites it (its delivered lines go) while the other goes on
+// appending; every event of both stays in the file, once.
+TEST_F(QueueTest, TwoQueuesOnOneFileKeepEveryEventOfBoth) {
+    constexpr size_t BOUND = 16384; // lines of about 100 bytes
+    EventQueue first(file, BOUND, reports.reporter());
+    EventQueue second(file, BOUND, reports.reporter());
+    const auto session = [](const char* name, int count, uint64_t from) {
+        std::vector<Event> events;
+        for (int i = 0; i < count; ++i)
+            events.push_back(Design("event", from + static_cast<uint64_t>(i), std::nullopt, name));
+        return events;
+    };
+    first.Append(session("aaaaaaaaaaaaaaaa", 100, 1));
+    ASSERT_TRUE(first.Flush());
+    first.MarkSent(*first.NextBatch(100, 64 * 1024));
+    uint64_t next = 1;
+    for (int round = 0; round < 12; ++round) {
+        second.Append(session("bbbbbbbbbbbbbbbb", 5, next));
+        next += 5;
+        ASSERT_TRUE(second.Flush());
+        first.Append(session("aaaaaaaaaaaaaaaa", 5, 101 + static_cast<uint64_t>(round) * 5));
+        ASSERT_TRUE(first.Flush()); // now and then past the bound: the file is rewritten
+    }
+    EXPECT_TRUE(reports.errors().empty()) << reports.errors().front();
+    EXPECT_LE(fs::file_size(file), BOUND);
+    std::vector<uint64_t> ofFirst, ofSecond;
+    for (const Event& e : EventsOf(ReadQueueFile(file, reports.reporter())))
+        (e.session[0] == 'a' ? ofFirst : ofSecond).push_back(e.sequence);
+    std::vector<uint64_t> expected(60);
+    std::iota(expected.begin(), expected.end(), 1);
+    EXPECT_EQ(ofSecond, expected) << "the second program's events, each once";
+    ASSERT_FALSE(ofFirst.empty());
+    EXPECT_EQ(ofFirst.back(), 160u);
+    EXPECT_GT(ofFirst.front(), 1u) << "delivered lines make room";
+    for (size_t i = 1; i < ofFirst.size(); ++i) EXPECT_EQ(ofFirst[i], ofFirst[i - 1] + 1);
 }
 
 // A folder that cannot be created (a file stands in its place, which stops root too): one error,

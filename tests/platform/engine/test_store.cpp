@@ -224,6 +224,53 @@ TEST_F(StoreTest, AFailingSaveIsToldOnceAndItsRecoveryToo) {
     EXPECT_EQ(KeyValueStore(blocked).GetInt("FirstTime"), 1);
 }
 
+// Stores made afresh for each save, as the saved game's are: the error is told once all the
+// same, and once more when saving works again.
+TEST_F(StoreTest, AFailingSaveIsToldOnceAlsoByStoresMadeForEachSave) {
+    WriteFile(dir / "plain", "x");
+    const std::filesystem::path blocked = dir / "plain" / "game.txt";
+    Capture capture;
+    for (int move = 1; move <= 12; ++move) {
+        KeyValueStore store(blocked);
+        store.SetInt("moves", move);
+        EXPECT_FALSE(store.Save());
+    }
+    EXPECT_EQ(capture.records().size(), 1u);
+    std::filesystem::remove(dir / "plain");
+    for (int move = 13; move <= 14; ++move) {
+        KeyValueStore store(blocked);
+        store.SetInt("moves", move);
+        EXPECT_TRUE(store.Save());
+    }
+    ASSERT_EQ(capture.records().size(), 2u);
+    EXPECT_EQ(capture.records()[1].text, "key-value store: saved " + blocked.string() + " again");
+}
+
+// Two programs on one store file (two windows of the game): each save keeps what the other
+// saved meanwhile, deletions included, and the later save of a key both set wins.
+TEST_F(StoreTest, TwoStoresOnOneFileKeepEachOthersSaves) {
+    KeyValueStore first(file), second(file);
+    first.SetInt("first", 1);
+    first.SetInt("both", 1);
+    first.SetString("gone", "soon");
+    ASSERT_TRUE(first.Save());
+    second.SetInt("second", 2);
+    second.SetInt("both", 2);
+    ASSERT_TRUE(second.Save());
+    EXPECT_EQ(second.GetInt("first"), 1) << "a save brings the other's keys in";
+    second.DeleteKey("gone");
+    ASSERT_TRUE(second.Save());
+    first.SetInt("third", 3);
+    ASSERT_TRUE(first.Save());
+    const KeyValueStore after(file);
+    EXPECT_EQ(after.GetInt("first"), 1);
+    EXPECT_EQ(after.GetInt("second"), 2);
+    EXPECT_EQ(after.GetInt("third"), 3);
+    EXPECT_EQ(after.GetInt("both"), 2);
+    EXPECT_FALSE(after.HasKey("gone")) << "a deletion is not undone by the other's save";
+    EXPECT_EQ(Listing(dir.path()), std::vector<std::string> { "prefs.txt" });
+}
+
 TEST_F(StoreTest, SavesCutShortByAKillAreClearedAtTheNextLoad) {
     WriteFile(file, "chess3d-store 1\ni FirstTime 4\n");
     for (const char* left : { "prefs.txt.tmp-a1B2c3", "prefs.txt.tmp-ZZZZZZ" })
