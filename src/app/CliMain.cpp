@@ -1,11 +1,9 @@
 // chess3d-cli: the game without a window. Runs scenario scripts in the headless host and answers
 // chess questions (legal moves, perft, the computer's move) about positions given as FEN.
 #include "analytics/AnalyticsReport.h"
-#include "platform/ads_sdk/AdNetwork.h"
 #include "platform/analytics_sdk/DeviceSdk.h"
 #include "platform/engine/KeyValueStore.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Random.h"
 #include "platform/engine/Settings.h"
 #include "platform/host/Headless.h"
 #include "platform/host/Scenario.h"
@@ -13,6 +11,7 @@
 
 #include "app/CliCommands.h"
 #include "app/ProgramInputs.h"
+#include "app/Startup.h"
 #include "platform/engine/Printable.h"
 
 #include <iostream>
@@ -67,11 +66,10 @@ int RunScenario(const std::vector<std::string>& args) {
     app::RegisterGameScenarioCommands();
     engine.SetBuildOrder(scenes::GameBuildOrder());
     host::ScenarioRunner runner(headless, std::cout, std::cerr);
-    auto& analytics = analytics_sdk::DeviceSdk::Instance();
-    analytics.PumpEveryFrame(engine);
+    app::RunAnalyticsWith(engine);
     engine.LoadScene(0);
     const int code = runner.Run(text);
-    analytics.Shutdown();
+    app::Stop();
     return code;
 }
 
@@ -83,25 +81,9 @@ int main(int argc, char** argv) {
         std::cerr << "chess3d-cli: " << engine::Printable(*cmd.error) << '\n';
         return 2;
     }
-    {
-        // The command line keeps no log file: problems of settings.ini and of the log levels
-        // go to stderr, and bad levels stop the program.
-        engine::log::Capture startup;
-        engine::Settings::Global().LoadUserFile();
-        const bool levelsOk = engine::log::ConfigureFromEnvironment();
-        for (const auto& r : startup.records())
-            if (r.level == engine::log::Level::Error)
-                std::cerr << "chess3d-cli: " << r.text << '\n';
-        if (!levelsOk) return 2;
-    }
-    if (auto err = engine::random::SeedFromSettings()) {
-        std::cerr << "chess3d-cli: " << *err << '\n';
-        return 2;
-    }
-    if (auto err = ads_sdk::ConfigureFromSettings()) {
-        std::cerr << "chess3d-cli: " << *err << '\n';
-        return 2;
-    }
+    // The command line keeps no log file: problems of settings.ini and of the log levels go to
+    // stderr, and bad settings stop the program.
+    if (!app::Start({ .program = "chess3d-cli", .captureLog = true })) return 2;
     if (cmd.rest.empty()) {
         std::cerr << USAGE;
         return 2;
@@ -110,8 +92,11 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(cmd.rest.begin() + 1, cmd.rest.end());
     if (command == "run") return RunScenario(args);
     if (command == "analytics") return analytics::RunReportCommand(args, std::cout, std::cerr);
-    // The chess commands answer questions; they must not count as games the player played.
+    // The chess commands answer questions; they must not count as games the player played:
+    // no stored value changes and no analytics event is queued.
     engine::KeyValueStore::SetDefaultMemoryOnly();
+    analytics_sdk::SilentSdk silent;
+    const analytics_sdk::ScopedSdk quiet(silent);
     if (auto code = app::RunChessCommand(command, args, std::cout, std::cerr)) return *code;
     if (command == "help" || command == "--help" || command == "-h") {
         std::cout << USAGE;

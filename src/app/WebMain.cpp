@@ -6,6 +6,7 @@
 // desktop (the engine goes, its store saved), then the page shows a card to play again. A setting
 // of the address that is not understood is named in a notice over the game, which runs without
 // it; a window that cannot open or a render error shows a card in place of a black page.
+#include "app/Startup.h"
 #include "board/BoardManager.h"
 #include "platform/ads_sdk/AdLayout.h"
 #include "platform/ads_sdk/AdNetwork.h"
@@ -16,7 +17,6 @@
 #include "platform/engine/KeyValueStore.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Paths.h"
-#include "platform/engine/Random.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/UI.h"
 #include "platform/host/GlfwHost.h"
@@ -100,10 +100,9 @@ double DevicePixelsPerCss(const Page& page) {
 void Stop(Page& page, const char* line) {
     engine::log::Info(Channel::Engine, line);
     emscripten_cancel_main_loop();
-    analytics_sdk::DeviceSdk::Instance().Shutdown();
+    app::Stop();
     page.host.reset();
     page.window = nullptr;
-    engine::log::FlushSinks();
     EM_ASM({ chess3dPage.stopped = true; });
 }
 
@@ -355,11 +354,8 @@ int main(int argc, char** argv) {
     auto& settings = engine::Settings::Global();
     auto cmd = engine::ParseCommandLine(argc, argv, settings);
     if (cmd.error) SettingNotUsed(*cmd.error);
-    settings.LoadUserFile();
-    engine::log::ConfigureFromEnvironment();
     // The messages name the setting and its value; the game goes on without it.
-    if (auto err = engine::random::SeedFromSettings()) SettingNotUsed(*err);
-    if (auto err = ads_sdk::ConfigureFromSettings()) SettingNotUsed(*err);
+    app::Start({ .program = "chess3d", .tell = SettingNotUsed, .strict = false });
 
     host::WindowOptions options;
     options.size = CanvasPixels();
@@ -399,7 +395,7 @@ int main(int argc, char** argv) {
     page.host->engine().SetBuildOrder(scenes::GameBuildOrder());
     // Analytics: diagnostics at the end of every frame; the queue is written when the page is
     // hidden (chess3d_hidden).
-    analytics_sdk::DeviceSdk::Instance().PumpEveryFrame(page.host->engine());
+    app::RunAnalyticsWith(page.host->engine());
     page.host->engine().LoadScene(0);
     // Web Audio starts with the player's first tap (emscripten resumes it then).
     audio::Audio::Open();

@@ -1,11 +1,9 @@
 // chess3d: the game in a window. Besides playing, it can write a screenshot after a number of
 // frames, run a scenario script against the real window (the script's presses go through the
 // real camera ray), and time the frames of the current scene.
-#include "platform/ads_sdk/AdNetwork.h"
 #include "platform/analytics_sdk/DeviceSdk.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Random.h"
 #include "platform/engine/Settings.h"
 #include "platform/host/GlfwHost.h"
 #include "platform/host/Scenario.h"
@@ -14,6 +12,7 @@
 
 #include "app/CliCommands.h"
 #include "app/ProgramInputs.h"
+#include "app/Startup.h"
 #include "platform/engine/Printable.h"
 
 #include <GLFW/glfw3.h>
@@ -243,26 +242,10 @@ int main(int argc, char** argv) {
 
     // A script prints the log itself; otherwise the log goes to its file and errors to stderr,
     // from before settings.ini is read so that its problems are told too.
-    if (!options.scenario) engine::log::InitSinks();
-    {
-        std::optional<engine::log::Capture> startup;
-        if (options.scenario) startup.emplace();
-        settings.LoadUserFile();
-        const bool levelsOk = engine::log::ConfigureFromEnvironment();
-        if (startup)
-            for (const auto& r : startup->records())
-                if (r.level == engine::log::Level::Error)
-                    std::cerr << "chess3d: " << r.text << '\n';
-        if (!levelsOk) return 2;
-    }
-    if (auto err = engine::random::SeedFromSettings()) {
-        std::cerr << "chess3d: " << *err << '\n';
+    if (!app::Start({ .program = "chess3d",
+            .captureLog = options.scenario.has_value(),
+            .logFile = !options.scenario }))
         return 2;
-    }
-    if (auto err = ads_sdk::ConfigureFromSettings()) {
-        std::cerr << "chess3d: " << *err << '\n';
-        return 2;
-    }
 
     if (auto e = ApplyRenderSettings(settings, options.window)) {
         std::cerr << "chess3d: " << *e << '\n';
@@ -284,8 +267,7 @@ int main(int argc, char** argv) {
     }
     // Analytics: its diagnostics reach the log at the end of every frame, and its queue is
     // written when the window goes to the background and at the end.
-    auto& analytics = analytics_sdk::DeviceSdk::Instance();
-    analytics.PumpEveryFrame(engine);
+    app::RunAnalyticsWith(engine);
     if (GLFWwindow* glfw = glfwGetCurrentContext()) {
         glfwSetWindowFocusCallback(glfw, [](GLFWwindow*, int focused) {
             if (!focused) analytics_sdk::DeviceSdk::Instance().Flush();
@@ -322,8 +304,7 @@ int main(int argc, char** argv) {
         }
     }
     if (window.renderError()) code = 2;
-    analytics.Shutdown();
     audio::Audio::Close();
-    engine::log::FlushSinks();
+    app::Stop();
     return code;
 }

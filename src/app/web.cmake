@@ -37,7 +37,7 @@ add_custom_command(OUTPUT ${CHESS3D_ICONS}
 add_custom_target(chess3d_site_files DEPENDS ${CHESS3D_SUBSET_FONTS} ${CHESS3D_ICONS})
 
 add_executable(chess3d ${CMAKE_CURRENT_LIST_DIR}/WebMain.cpp)
-target_link_libraries(chess3d PRIVATE chess3d_host_window chess3d_scenes)
+target_link_libraries(chess3d PRIVATE chess3d_host_window chess3d_scenes chess3d_app)
 add_dependencies(chess3d chess3d_site_files)
 set_target_properties(chess3d PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CHESS3D_SITE_DIR}

@@ -26,6 +26,16 @@ public:
 
 AnalyticsSdk& Sdk();
 
+// An SDK that reports nothing: for the tools that run the game without anyone playing (the
+// chess commands of chess3d-cli), whose boards must not count as games played.
+class SilentSdk : public AnalyticsSdk {
+public:
+    void Initialize() override { }
+    void AddProgressionEvent(ProgressionStatus, std::string_view) override { }
+    void AddDesignEvent(std::string_view) override { }
+    void AddDesignEvent(std::string_view, float) override { }
+};
+
 // Puts `sdk` in the place of the current SDK for its lifetime (tests).
 class ScopedSdk {
 public:

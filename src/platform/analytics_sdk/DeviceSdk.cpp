@@ -256,6 +256,8 @@ void DeviceSdk::Settled(size_t count) {
 bool DeviceSdk::Finish(const EventQueue::Batch& batch, const HttpResponse& response) {
     const size_t count = batch.keys.size();
     if (Delivered(response)) {
+        // Told before the events count as sent, so that whoever sees them sent sees this too.
+        if (backoff_.failing()) Report(Level::Info, "analytics: the collector takes events again");
         {
             // Under the queue's lock, so that whoever sees the events leave pending() also
             // sees them counted as sent.
@@ -263,7 +265,6 @@ bool DeviceSdk::Finish(const EventQueue::Batch& batch, const HttpResponse& respo
             if (queue_) queue_->MarkSent(batch);
             sent_ += count;
         }
-        if (backoff_.failing()) Report(Level::Info, "analytics: the collector takes events again");
         backoff_.Delivered();
         Settled(count);
         return true;

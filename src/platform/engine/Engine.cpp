@@ -308,6 +308,7 @@ void Engine::EndOfFrame() {
     FreeDestroyed();
     LoadPending();
     for (auto& hook : endHooks_) hook();
+    log::FlushSinksWhenDue();
 }
 
 } // namespace engine

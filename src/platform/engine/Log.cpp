@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <memory>
@@ -114,7 +115,17 @@ struct State {
     std::deque<Record> pending;
     std::array<std::shared_ptr<spdlog::logger>, CHANNEL_COUNT> loggers;
     bool hasSinks = false;
+    // When the oldest line the file sink has not written out yet came; none when it has all.
+    std::optional<std::chrono::steady_clock::time_point> unflushedSince;
 };
+
+// Lines wait at most this long in the file sink's buffer (errors do not wait).
+constexpr auto FLUSH_AFTER = std::chrono::milliseconds(500);
+
+void FlushLoggers(State& s) {
+    for (auto& logger : s.loggers) logger->flush();
+    s.unflushedSince.reset();
+}
 
 // Never destroyed: objects torn down at exit may still log.
 State& GetState() {
@@ -191,9 +202,16 @@ void Write(Channel c, Level l, std::string_view text) {
     if (c >= Channel::Count || l == Level::Off || !Enabled(c, l)) return;
     State& s = GetState();
     std::lock_guard lock(s.mutex);
-    if (s.hasSinks)
+    if (s.hasSinks) {
         s.loggers[static_cast<int>(c)]->log(
             ToSpdlog(l), spdlog::string_view_t(text.data(), text.size()));
+        // An error is written out at once (it may be the last line before a crash), and the
+        // lines before it with it.
+        if (l == Level::Error)
+            FlushLoggers(s);
+        else if (!s.unflushedSince)
+            s.unflushedSince = std::chrono::steady_clock::now();
+    }
     if (s.listeners.empty()) return;
     s.pending.push_back(Record { c, l, std::string(text) });
     if (!s.delivering) Deliver(s);
@@ -245,7 +263,6 @@ void InitSinks() {
             auto logger = std::make_shared<spdlog::logger>(
                 ChannelName(static_cast<Channel>(i)), sinks.begin(), sinks.end());
             logger->set_level(spdlog::level::trace);
-            logger->flush_on(spdlog::level::err);
             s.loggers[i] = std::move(logger);
         }
         s.hasSinks = true;
@@ -257,7 +274,16 @@ void FlushSinks() {
     State& s = GetState();
     std::lock_guard lock(s.mutex);
     if (!s.hasSinks) return;
-    for (auto& logger : s.loggers) logger->flush();
+    FlushLoggers(s);
+}
+
+void FlushSinksWhenDue() {
+    State& s = GetState();
+    std::lock_guard lock(s.mutex);
+    if (!s.hasSinks || !s.unflushedSince
+        || std::chrono::steady_clock::now() - *s.unflushedSince < FLUSH_AFTER)
+        return;
+    FlushLoggers(s);
 }
 
 void CloseSinks() {

@@ -51,8 +51,12 @@ bool ConfigureFromEnvironment();
 // stderr sink for errors. Programs call it once; tests need not.
 void InitSinks();
 
-// Writes what the file sink holds back; the engine calls it now and then and at exit.
+// The file is written as the program runs: an error line at once (with every line before it),
+// other lines within a second. FlushSinks writes out everything now (at exit);
+// FlushSinksWhenDue the lines that waited half a second or more, which the engine calls at the
+// end of every frame.
 void FlushSinks();
+void FlushSinksWhenDue();
 // Flushes and closes the sinks; later records go to listeners only, as before InitSinks.
 void CloseSinks();
 

@@ -1,3 +1,4 @@
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Settings.h"
 
@@ -7,6 +8,9 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -216,6 +220,34 @@ TEST_F(LogTest, SinksWriteTheStateFileAndErrorsToStderrOnlyOnceInitialised) {
     EXPECT_NE(file.find("[board] [info] White team wins"), std::string::npos) << file;
     EXPECT_NE(file.find("[ads] [error] App open ad is not ready yet."), std::string::npos) << file;
     EXPECT_EQ(file.find("before sinks"), std::string::npos);
+}
+
+// The file is written while the game runs, not only at exit: an error line at once, other lines
+// within a second of engine frames.
+TEST_F(LogTest, TheFileIsWrittenAsTheGameRuns) {
+    ScratchDir state;
+    ScopedEnv xdg("XDG_STATE_HOME", state.path().string());
+    const std::filesystem::path file = state.path() / "chess3d" / "chess3d.log";
+    InitSinks();
+    engine::Engine engine;
+    Info(Channel::Board, "a move was played");
+    const auto start = std::chrono::steady_clock::now();
+    bool written = false;
+    while (!written && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+        engine.Frame(1.0 / 60.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        written = ReadFile(file).find("a move was played") != std::string::npos;
+    }
+    EXPECT_TRUE(written) << "an information line waits for the end of the program";
+
+    ::testing::internal::CaptureStderr();
+    Info(Channel::Ads, "the line before the error");
+    Error(Channel::Ads, "the error");
+    ::testing::internal::GetCapturedStderr();
+    const std::string now = ReadFile(file);
+    EXPECT_NE(now.find("the line before the error"), std::string::npos) << now;
+    EXPECT_NE(now.find("[ads] [error] the error"), std::string::npos) << now;
+    CloseSinks();
 }
 
 } // namespace
