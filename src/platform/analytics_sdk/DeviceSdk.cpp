@@ -12,11 +12,6 @@
 #include <cstring>
 #include <random>
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten/eventloop.h>
-#include <emscripten/fetch.h>
-#endif
-
 namespace analytics_sdk {
 
 using engine::log::Channel;
@@ -25,7 +20,6 @@ using engine::log::Level;
 namespace {
 
 constexpr size_t MIN_FILE_BYTES = 4096;
-constexpr auto FLUSH_INTERVAL = std::chrono::seconds(1);
 
 } // namespace
 
@@ -295,20 +289,7 @@ void DeviceSdk::FlushAndWaitForDelivery(std::chrono::milliseconds limit) {
     const auto deadline = Clock::now() + limit;
     Flush();
     if (!sending()) return;
-#ifdef __EMSCRIPTEN__
-    PollSend();
-#else
-    {
-        std::lock_guard lock(wakeMutex_);
-        sendNow_ = true;
-    }
-    sendWake_.notify_all();
-    while (Clock::now() < deadline && sender_.joinable() && pending() > 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        FlushQueue();
-    }
-#endif
-    (void)deadline;
+    SendNow(deadline);
     Pump();
 }
 
@@ -317,145 +298,5 @@ size_t DeviceSdk::pending() {
     std::lock_guard lock(handoverMutex_);
     return handover_.size() + (queue_ ? queue_->pending() : 0);
 }
-
-#ifdef __EMSCRIPTEN__
-
-// One batch on its way: the request and the header list must live until the fetch is done.
-struct DeviceSdk::WebPost {
-    EventQueue::Batch batch;
-    HttpRequest request;
-    std::vector<std::string> headerTexts;
-    std::vector<const char*> headers;
-};
-
-void DeviceSdk::StartBackground() {
-    if (!options_.background) return;
-    timer_ = emscripten_set_interval(
-        [](void* self) {
-            auto* sdk = static_cast<DeviceSdk*>(self);
-            sdk->Flush();
-            sdk->PollSend();
-        },
-        std::chrono::duration<double, std::milli>(FLUSH_INTERVAL).count(), this);
-}
-
-void DeviceSdk::StopBackground() {
-    if (timer_) emscripten_clear_interval(timer_);
-    timer_ = 0;
-}
-
-void DeviceSdk::PollSend() {
-    if (!sending() || inFlight_ || !Due()) return;
-    auto batch = NextBatch();
-    if (!batch) return;
-    auto post = std::make_unique<WebPost>();
-    post->request = SignedRequest(options_.sender, batch->body);
-    post->batch = std::move(*batch);
-    for (const auto& [name, value] : post->request.headers) {
-        post->headerTexts.push_back(name);
-        post->headerTexts.push_back(value);
-    }
-    for (const auto& text : post->headerTexts) post->headers.push_back(text.c_str());
-    post->headers.push_back(nullptr);
-
-    emscripten_fetch_attr_t attr;
-    emscripten_fetch_attr_init(&attr);
-    std::strcpy(attr.requestMethod, "POST");
-    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
-    attr.requestHeaders = post->headers.data();
-    attr.requestData = post->request.body.data();
-    attr.requestDataSize = post->request.body.size();
-    attr.timeoutMSecs = static_cast<unsigned long>(post->request.timeout.count());
-    attr.userData = this;
-    attr.onsuccess = [](emscripten_fetch_t* fetch) { FetchDone(fetch); };
-    attr.onerror = [](emscripten_fetch_t* fetch) { FetchDone(fetch); };
-    const std::string url = post->request.url;
-    inFlight_ = std::move(post);
-    emscripten_fetch(&attr, url.c_str());
-}
-
-void DeviceSdk::FetchDone(void* handle) {
-    auto* fetch = static_cast<emscripten_fetch_t*>(handle);
-    auto* sdk = static_cast<DeviceSdk*>(fetch->userData);
-    HttpResponse response;
-    response.status = fetch->status;
-    if (response.status == 0) response.error = "no answer from the collector";
-    emscripten_fetch_close(fetch);
-    auto post = std::move(sdk->inFlight_);
-    if (post && sdk->Finish(post->batch, response)) sdk->PollSend();
-    sdk->Pump();
-}
-
-#else
-
-void DeviceSdk::StartBackground() {
-    if (options_.sender.sending()) {
-        client_ = options_.client;
-        if (!client_) {
-            ownClient_ = NewCurlClient(cancel_);
-            client_ = ownClient_.get();
-        }
-        sender_ = std::thread([this] { SendLoop(); });
-    }
-    if (!options_.background) return;
-    flusher_ = std::thread([this] {
-        std::unique_lock lock(wakeMutex_);
-        while (!stopping_) {
-            wake_.wait_for(lock, FLUSH_INTERVAL, [this] { return stopping_; });
-            lock.unlock();
-            FlushQueue();
-            lock.lock();
-        }
-    });
-}
-
-void DeviceSdk::StopBackground() {
-    {
-        std::lock_guard lock(wakeMutex_);
-        stopping_ = true;
-    }
-    cancel_ = true;
-    wake_.notify_all();
-    sendWake_.notify_all();
-    if (flusher_.joinable()) flusher_.join();
-    if (sender_.joinable()) sender_.join();
-    std::lock_guard lock(wakeMutex_);
-    stopping_ = false;
-    cancel_ = false;
-}
-
-void DeviceSdk::SendLoop() {
-    std::unique_lock lock(wakeMutex_);
-    while (!stopping_) {
-        if (!Due()) {
-            Clock::time_point until;
-            {
-                std::lock_guard retry(retryMutex_);
-                until = retryAt_;
-            }
-            sendWake_.wait_until(lock, until, [this] { return stopping_; });
-            continue;
-        }
-        lock.unlock();
-        const SendStep step = SendOneBatch();
-        lock.lock();
-        if (step == SendStep::Idle && !stopping_) {
-            // Nothing to send: look again in a second, or when asked to.
-            sendWake_.wait_for(lock, FLUSH_INTERVAL, [this] { return stopping_ || sendNow_; });
-            sendNow_ = false;
-        }
-    }
-}
-
-DeviceSdk::SendStep DeviceSdk::SendOneBatch() {
-    auto batch = NextBatch();
-    if (!batch) return SendStep::Idle;
-    const HttpResponse response = client_->Post(SignedRequest(options_.sender, batch->body));
-    // A transfer cut short by the quit proves nothing; the batch goes again in the next run.
-    if (cancel_ && !Delivered(response)) return SendStep::Idle;
-    return Finish(*batch, response) ? SendStep::Delivered : SendStep::Failed;
-}
-
-#endif
 
 } // namespace analytics_sdk

@@ -9,8 +9,9 @@
 //
 // Threads: the game calls from the main thread, which only ever takes a short lock to hand an
 // event over and never waits for the disk or the network. On the desktop a flusher thread writes
-// the file and a sender thread posts with libcurl; in the browser a one-second timer of the page
-// writes and starts the page's fetch, whose answer arrives as a callback. Diagnostics of the
+// the file and a sender thread posts with libcurl (DeviceSdkThreads.cpp); in the browser a
+// one-second timer of the page writes and starts the page's fetch, whose answer arrives as a
+// callback (DeviceSdkWeb.cpp). Diagnostics of the
 // background work wait until the main thread calls Pump() (the programs do at the end of every
 // frame), so log lines are written on the main thread only.
 //
@@ -28,14 +29,12 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace engine {
@@ -155,28 +154,17 @@ private:
     std::mutex diagnosticsMutex_;
     std::vector<std::pair<engine::log::Level, std::string>> diagnostics_;
 
-#ifdef __EMSCRIPTEN__
-    void PollSend();
-    struct WebPost;
-    static void FetchDone(void* fetch);
-    long timer_ = 0; // the page's interval timer
-    std::unique_ptr<WebPost> inFlight_;
-#else
-    void SendLoop();
-    // Posts the oldest batch, if there is one.
-    enum class SendStep { Idle, Delivered, Failed };
-    SendStep SendOneBatch();
-    std::mutex wakeMutex_;
-    std::condition_variable wake_;
-    std::condition_variable sendWake_;
-    bool stopping_ = false;
-    bool sendNow_ = false;
-    std::atomic<bool> cancel_ { false };
-    std::unique_ptr<HttpClient> ownClient_;
-    HttpClient* client_ = nullptr;
-    std::thread flusher_;
-    std::thread sender_;
-#endif
+    // The platform's background work, built from one of two files that CMake picks:
+    // DeviceSdkThreads.cpp (a flusher thread, a sender thread on libcurl) or DeviceSdkWeb.cpp (a
+    // timer of the page, the page's fetch).
+    struct Background;
+    struct BackgroundDeleter {
+        void operator()(Background* background) const;
+    };
+    std::unique_ptr<Background, BackgroundDeleter> background_;
+    // Starts sending what is pending now; on the desktop also waits until `deadline` for it to
+    // be delivered (the page cannot wait: its answers come as callbacks).
+    void SendNow(Clock::time_point deadline);
 };
 
 // A new random session id: 16 hexadecimal digits.
