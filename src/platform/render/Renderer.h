@@ -11,7 +11,8 @@
 // later and pulled toward the camera with polygon offset, so they never z-fight.
 //
 // Implemented (OpenGL ES 3.0, which is WebGL 2 in the browser; one set of GLSL ES 3.00 shaders):
-//  [x] Lit meshes with one directional light and a shadow map, unlit overlays, translucency.
+//  [x] Lit meshes with one directional light and a shadow map, unlit overlays, translucency,
+//      wood grain and mirror images in the lacquer at high quality.
 //  [x] Debug lines, the UI layer (panels, texts from a glyph atlas, buttons) and an overlay.
 //  [x] Reading the framebuffer back for screenshots.
 // Known limits:
