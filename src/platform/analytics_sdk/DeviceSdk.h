@@ -22,6 +22,15 @@
 //   analytics_endpoint        the collector's http(s) URL; unset: nothing is sent
 //   analytics_secret          the key of the requests' HMAC-SHA256 signature
 //   analytics_game_key        the game's key, sent with every request
+//
+// Implemented:
+//  [x] The desktop: a flusher thread writes the file and a sender thread posts with libcurl
+//      (DeviceSdkThreads.cpp, CurlClient.cpp).
+//  [x] The browser: a one-second timer of the page writes and starts the page's fetch
+//      (DeviceSdkWeb.cpp).
+// Known limits:
+//  [ ] One batch in flight at a time, oldest first.
+//  [ ] The background work's diagnostics reach the log only when the main thread calls Pump().
 #include "platform/analytics_sdk/AnalyticsSdk.h"
 #include "platform/analytics_sdk/Event.h"
 #include "platform/analytics_sdk/EventQueue.h"
