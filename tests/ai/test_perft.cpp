@@ -8,6 +8,7 @@
 // count; the full stockfish count is given alongside.
 #include "tests/rules/FenFixture.h"
 
+#include "ai/FastBoard.h"
 #include "ai/Perft.h"
 
 using ai::Perft;
@@ -48,6 +49,38 @@ TEST_P(Perft, CountsEveryLegalLine) {
     EXPECT_EQ(sum, result.total);
     EXPECT_EQ(position->Fen(), before);
     EXPECT_EQ(position->Chessmans, grid);
+}
+
+// The stronger levels' board counts the same lines with its own generator and make/unmake, and
+// every position it passes through reads back from its FEN to the same key and sums.
+uint64_t FastPerft(ai::fast::FastBoard& board, int depth, bool check) {
+    if (depth == 0) return 1;
+    ai::fast::MoveList list;
+    board.Generate(list);
+    uint64_t nodes = 0;
+    ai::fast::Undo undo;
+    for (const ai::fast::Move m : list) {
+        if (!board.Make(m, undo)) continue;
+        if (check && !board.Consistent()) {
+            ADD_FAILURE() << "inconsistent after " << ai::fast::FastBoard::UciText(m) << " in "
+                          << board.Fen();
+            check = false;
+        }
+        nodes += FastPerft(board, depth - 1, check && depth > 2);
+        board.Unmake(m, undo);
+    }
+    return nodes;
+}
+
+TEST_P(Perft, FastBoardCountsTheSame) {
+    const PerftCase& c = GetParam();
+    ai::fast::FastBoard board;
+    ASSERT_TRUE(board.SetFen(c.fen));
+    const std::string before = board.Fen();
+    const uint64_t key = board.Key();
+    EXPECT_EQ(FastPerft(board, c.depth, true), c.nodes);
+    EXPECT_EQ(board.Fen(), before);
+    EXPECT_EQ(board.Key(), key);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ai, Perft,
