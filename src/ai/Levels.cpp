@@ -121,10 +121,8 @@ LevelProfile ProfileOf(int level) {
     }
 }
 
-std::optional<LevelChoice> ChooseLevelMove(
-    std::string_view fen, int level, fast::Searcher& searcher, const LevelOptions& options) {
-    fast::FastBoard board;
-    if (!board.SetFen(fen)) return std::nullopt;
+std::optional<LevelChoice> ChooseLevelMove(const fast::FastBoard& board, int level,
+    fast::Searcher& searcher, const LevelOptions& options) {
     if (level == STANDARD_LEVEL || level < LEVEL_MIN || level > LEVEL_MAX)
         return StandardMove(board, options);
     const LevelProfile profile = ProfileOf(level);
@@ -141,6 +139,13 @@ std::optional<LevelChoice> ChooseLevelMove(
     choice.depth = result.depth;
     choice.nodes = result.nodes;
     return choice;
+}
+
+std::optional<LevelChoice> ChooseLevelMove(
+    std::string_view fen, int level, fast::Searcher& searcher, const LevelOptions& options) {
+    fast::FastBoard board;
+    if (!board.SetFen(fen)) return std::nullopt;
+    return ChooseLevelMove(board, level, searcher, options);
 }
 
 std::string MirrorFen(std::string_view fen) {

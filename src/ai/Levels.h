@@ -63,6 +63,10 @@ struct LevelChoice {
 // so it runs on the main thread only; the others touch nothing shared.
 std::optional<LevelChoice> ChooseLevelMove(
     std::string_view fen, int level, fast::Searcher& searcher, const LevelOptions& options = {});
+// The same on a board that carries the game's earlier positions, so that the search sees
+// repetitions.
+std::optional<LevelChoice> ChooseLevelMove(const fast::FastBoard& board, int level,
+    fast::Searcher& searcher, const LevelOptions& options = {});
 
 // The position with colours swapped and the board turned (white's pieces become black's on the
 // mirrored ranks), and a move of it back in the original's terms.

@@ -12,6 +12,7 @@
 #include "app/CliCommands.h"
 #include "app/ProgramInputs.h"
 #include "app/Startup.h"
+#include "app/UciEngine.h"
 #include "platform/engine/Printable.h"
 
 #include <iostream>
@@ -27,6 +28,7 @@ constexpr const char* USAGE = R"(usage: chess3d-cli COMMAND [options]
   pgn --file F                       replays one game in PGN and prints the final FEN
   ai --fen FEN [--seed N | --no-shuffle] [--stats]
                                      the computer's move for black
+  uci                                a UCI engine on standard input and output (levels 1-6)
   analytics [--file F]               the analytics queue: sessions, events, screen funnel
 common options: --set key=value (settings, e.g. --set seed=7 or --set log=info)
 )";
@@ -98,6 +100,7 @@ int main(int argc, char** argv) {
     analytics_sdk::SilentSdk silent;
     const analytics_sdk::ScopedSdk quiet(silent);
     if (auto code = app::RunChessCommand(command, args, std::cout, std::cerr)) return *code;
+    if (command == "uci") return app::RunUciEngine(std::cin, std::cout);
     if (command == "help" || command == "--help" || command == "-h") {
         std::cout << USAGE;
         return 0;
