@@ -4,7 +4,7 @@ RELEASE_DIR := build
 ASAN_DIR := build/asan
 CMAKE_FLAGS ?=
 
-.PHONY: play test build deps asan bench soak fuzz clean format format-check web web-serve web-test analytics-collector
+.PHONY: play test build deps asan bench strength soak fuzz clean format format-check web web-serve web-test analytics-collector
 
 deps:
 	@scripts/install-deps
@@ -36,6 +36,11 @@ test: deps format-check build asan
 
 bench: deps build
 	@scripts/run-bench
+
+# The levels' matches against each other and stockfish (scripts/run-strength: STRENGTH_GAMES,
+# STRENGTH_JOBS, STRENGTH_MATCHES); not part of make test.
+strength: build
+	@scripts/run-strength
 
 # 500 games of random white moves against the computer, the board checked after every move.
 SOAK_GAMES ?= 500
