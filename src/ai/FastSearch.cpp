@@ -110,17 +110,19 @@ int32_t Searcher::Quiescence(int32_t alpha, int32_t beta, int ply) {
     if (TimeUp()) return 0;
     pvLength_[static_cast<size_t>(ply)] = 0;
     if (ply >= MAX_PLY) return Evaluate(board_);
-    const int32_t standPat = Evaluate(board_);
+    // In check there is no standing pat: every evasion is tried, and none is mate.
+    const bool inCheck = board_.InCheck();
+    const int32_t standPat = inCheck ? -MATE + ply : Evaluate(board_);
     if (standPat >= beta) return standPat;
     if (standPat > alpha) alpha = standPat;
     MoveList list;
-    board_.Generate(list, true);
+    board_.Generate(list, !inCheck);
     int32_t best = standPat;
     for (int i = 0; i < list.count; ++i) {
         OrderMoves(list, i, NO_MOVE, ply);
         const Move m = list.moves[static_cast<size_t>(i)];
         // Delta pruning: a capture that cannot lift the score near alpha is not tried.
-        if (!Promotion(m)) {
+        if (!inCheck && !Promotion(m)) {
             const int victim = (Flags(m) & FLAG_EN_PASSANT) ? PAWN : TypeOf(board_.At(To(m)));
             if (standPat + PIECE_VALUE[victim] + 200 < alpha) continue;
         }
@@ -208,9 +210,20 @@ int32_t Searcher::Search(int depth, int32_t alpha, int32_t beta, int ply, bool a
         } else {
             // Late quiet moves are searched shallower first; any that surprises is searched
             // again at full depth, and in a PV node with the full window.
+            const bool givesCheck = board_.InCheck();
+            // Futility: near the leaves a quiet move cannot lift a score far below alpha.
+            if (quiet && !pvNode && !inCheck && !givesCheck && depth <= 2
+                && staticEval + 100 + 150 * depth <= alpha && std::abs(alpha) < MATE_BOUND) {
+                board_.Unmake(m, undo);
+                continue;
+            }
             int reduction = 0;
-            if (quiet && depth >= 3 && legal > 3 && !inCheck && !board_.InCheck())
-                reduction = legal > 8 ? 2 : 1;
+            if (quiet && depth >= 3 && legal > 3 && !inCheck && !givesCheck) {
+                reduction = 1 + (legal > 8 ? 1 : 0) + (depth >= 8 && legal > 16 ? 1 : 0);
+                if (pvNode) reduction -= 1;
+                if (m == killers_[p][0] || m == killers_[p][1]) reduction -= 1;
+                reduction = std::clamp(reduction, 0, depth - 2);
+            }
             score = -Search(depth - 1 - reduction, -alpha - 1, -alpha, ply + 1, true);
             if (score > alpha && reduction)
                 score = -Search(depth - 1, -alpha - 1, -alpha, ply + 1, true);
@@ -253,6 +266,7 @@ int32_t Searcher::Search(int depth, int32_t alpha, int32_t beta, int ply, bool a
 
 int32_t Searcher::RootSearch(int depth, int32_t alpha, int32_t beta) {
     pvLength_[0] = 0;
+    partialBest_ = NO_MOVE;
     int32_t best = -INFINITE_SCORE;
     const int32_t alphaStart = alpha;
     Move bestMove = NO_MOVE;
@@ -275,6 +289,10 @@ int32_t Searcher::RootSearch(int depth, int32_t alpha, int32_t beta) {
             bestMove = m;
             if (score > alpha) {
                 alpha = score;
+                if (score < beta) {
+                    partialBest_ = m;
+                    partialScore_ = score;
+                }
                 pv_[0][0] = m;
                 for (int j = 0; j < pvLength_[1]; ++j)
                     pv_[0][static_cast<size_t>(j + 1)] = pv_[1][static_cast<size_t>(j)];
@@ -367,6 +385,12 @@ bool Searcher::Step(int64_t sliceMicroseconds) {
                 result_.microseconds = ElapsedMicros();
                 return false;
             }
+            // Out of time in the middle of an iteration: a root move it has already shown to be
+            // better than the last iteration's choice is taken.
+            if (partialBest_ != NO_MOVE && result_.depth > 0 && partialScore_ > result_.score) {
+                result_.best = partialBest_;
+                result_.score = partialScore_;
+            }
             break;
         }
         lastScore_ = score;
@@ -379,7 +403,8 @@ bool Searcher::Step(int64_t sliceMicroseconds) {
             onIteration(
                 { depth, score, nodes_, result_.microseconds, pv_[0].data(), pvLength_[0] });
         ++nextDepth_;
-        if (limits_.timeMs > 0 && ElapsedMicros() >= limits_.timeMs * 500) break;
+        // The next iteration would most likely not finish in what is left.
+        if (limits_.timeMs > 0 && ElapsedMicros() >= limits_.timeMs * 550) break;
         // A mate found needs no deeper look once the search is deeper than the mate.
         if (std::abs(score) > MATE_BOUND && depth > MATE - std::abs(score) + 2) break;
     }

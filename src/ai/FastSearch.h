@@ -28,7 +28,7 @@ constexpr int32_t MATE_BOUND = MATE - MAX_PLY;
 struct SearchLimits {
     int maxDepth = MAX_PLY - 32;
     // Wall time for the whole search in milliseconds; 0 or less is none. The search starts no
-    // new iteration after half of it and stops in the middle of one at all of it.
+    // new iteration after 55% of it and stops in the middle of one at all of it.
     int64_t timeMs = 0;
     int64_t nodes = 0; // 0 is none
     // Set by another thread to end the search; it then answers with what it has.
@@ -121,6 +121,9 @@ private:
     bool aborted_ = false;
     bool sliceOver_ = false;
     int64_t nodes_ = 0;
+    // The best root move of the iteration under way, once one beats the window's lower bound.
+    Move partialBest_ = NO_MOVE;
+    int32_t partialScore_ = 0;
 };
 
 } // namespace ai::fast

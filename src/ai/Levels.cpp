@@ -107,9 +107,9 @@ std::optional<int> ParseLevel(std::string_view text) {
 LevelProfile ProfileOf(int level) {
     switch (level) {
     case 1:
-        return { 1, 0, 70, 300 };
+        return { 1, 0, 80, 250 };
     case 2:
-        return { 2, 0, 25, 150 };
+        return { 1, 0, 20, 100 };
     case 4:
         return { 4, 250, 0, 0 };
     case 5:

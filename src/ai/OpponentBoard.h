@@ -7,6 +7,7 @@
 #include "rules/Chessman.h"
 
 #include <cstdint>
+#include <string>
 
 namespace ai {
 
@@ -20,6 +21,11 @@ public:
     // Plays piece to (x, y) through the move execution of a human move; returns whether its
     // moves allowed the target.
     virtual bool PlayChessman(rules::Chessman& piece, int32_t x, int32_t y) = 0;
+    // The live position as FEN, and whether the computer (black) is to move in it.
+    virtual std::string Fen() const = 0;
+    virtual bool WhiteToMove() const = 0;
+    // Counts the changes of the position, so a search can tell that its position still stands.
+    virtual uint64_t BoardVersion() const = 0;
 
 protected:
     ~OpponentBoard() = default;

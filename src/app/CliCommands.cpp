@@ -5,6 +5,7 @@
 #include "app/AiCommand.h"
 #include "app/ChessCommands.h"
 #include "board/BoardCommands.h"
+#include "ui/LevelCommands.h"
 
 namespace app {
 
@@ -22,6 +23,7 @@ void RegisterGameScenarioCommands() {
     board::RegisterScenarioCommands();
     analytics::RegisterScenarioCommands();
     ads::RegisterScenarioCommands();
+    ui::RegisterLevelScenarioCommands();
 }
 
 } // namespace app

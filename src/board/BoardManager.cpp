@@ -3,6 +3,7 @@
 #include "ads/AdmobBanner.h"
 #include "ads/AdmobInterstitial.h"
 #include "ai/ChessAI.h"
+#include "ai/LevelOpponent.h"
 #include "highlights/BoardHighlights.h"
 #include "platform/engine/KeyValueStore.h"
 #include "platform/engine/Log.h"
@@ -154,7 +155,9 @@ void BoardManager::Update() {
     if (!isWhiteTurn) {
         // The search runs inside this frame and normally passes the turn back at once; when black
         // has no move (the game is over) nothing is played, so it searches again every frame.
-        // No opponent in the scene (a test of white's half, say): black's turn simply waits.
+        // No opponent in the scene (a test of white's half, say): black's turn simply waits. The
+        // levels other than Standard search off the frame and play in a later one.
+        if (ai::LevelOpponent::Instance && ai::LevelOpponent::Instance->TakeTurn()) return;
         if (ChessAI::Instance) ChessAI::Instance->NPCMove();
         return;
     }

@@ -127,7 +127,7 @@ public:
     // wrong and changes nothing.
     std::optional<std::string> LoadFen(std::string_view fen);
     // The live position as FEN, with the halfmove clock and fullmove number kept since set-up.
-    std::string Fen() const;
+    std::string Fen() const override;
 
     // --- Read-only views (tests, scenario commands, the opponent and the highlights) ---
     rules::BoardState& LivePosition() override { return *this; }

@@ -3,6 +3,7 @@
 #include "ads/AdmobBanner.h"
 #include "ads/AdmobInterstitial.h"
 #include "ai/ChessAI.h"
+#include "ai/LevelOpponent.h"
 #include "analytics/OnClickAnalytics.h"
 #include "board/BoardManager.h"
 #include "board/GameRecord.h"
@@ -141,6 +142,11 @@ void AddGameViews(engine::Engine& e) {
     text->align = engine::TextAlign::Left;
     status->bar = bar;
     status->text = text;
+    auto* thinking = e.CreateObject("ThinkingMark", statusObject)->AddComponent<engine::UIText>();
+    thinking->fontSize = 24.0f;
+    thinking->align = engine::TextAlign::Right;
+    thinking->color = { 0.85f, 0.82f, 0.74f, 1.0f };
+    status->thinking = thinking;
 
     GameObject* listObject = e.CreateObject("MoveList");
     auto* list = listObject->AddComponent<ui::MoveList>();
@@ -320,7 +326,11 @@ engine::SceneDef BoardScene(BoardSceneOptions options) {
                 AddHighlights(e);
                 AddLastMoveMarker(e);
                 AddGameViews(e);
-                if (options.opponent) e.CreateObject("ChessAI")->AddComponent<ChessAI>();
+                if (options.opponent) {
+                    GameObject* opponent = e.CreateObject("ChessAI");
+                    opponent->AddComponent<ChessAI>();
+                    opponent->AddComponent<ai::LevelOpponent>();
+                }
                 AddGameOverPanel(e);
                 // Above the game-over panel, so the final position can be seen from anywhere.
                 AddResetViewButton(e, orbit);

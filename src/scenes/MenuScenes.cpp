@@ -3,10 +3,13 @@
 #include "ads/AdmobOpenApp.h"
 #include "ads/AdmobRewardedInterstitial.h"
 #include "ads/AdmobRewardedVideo.h"
+#include "ai/Levels.h"
+#include "analytics/GameAnalyticsManager.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/UI.h"
 #include "scenes/SceneParts.h"
 #include "ui/CameraRotate.h"
+#include "ui/LevelButton.h"
 #include "ui/MainMenu.h"
 #include "ui/SettingsMenu.h"
 #include "ui/Welcome.h"
@@ -85,10 +88,29 @@ GameObject* AddCard(engine::Engine& e, const char* title, const char* subtitle, 
     return card;
 }
 
+// A button showing the computer's level that moves it on by one per tap; each tap also goes to
+// the studio as the design event "Level:<name>" with the level's number.
+engine::UIButton* AddLevelButton(
+    engine::Engine& e, GameObject* card, const char* name, float y, float width, float x) {
+    engine::UIButton* button = AddCardButton(e, card, name, "", y, GO_BUTTON);
+    button->size.x = width;
+    button->offset.x = x;
+    auto* level = button->gameObject()->AddComponent<ui::LevelButton>();
+    level->button = button;
+    level->onChosen = [](int chosen) {
+        if (auto* manager = analytics::GameAnalyticsManager::Instance.get())
+            manager->SendDesignEvent(
+                std::string("Level:") + ai::LevelName(chosen), static_cast<float>(chosen));
+    };
+    level->Update();
+    button->AddListener(level, &ui::LevelButton::Choose);
+    return button;
+}
+
 // The settings card over the main menu: a switch for each of the player's choices and a way back.
 // Built after everything else on the menu, so that it is drawn over it and takes the presses.
 void AddSettingsPanel(engine::Engine& e, ui::SettingsMenu* menu) {
-    GameObject* panel = AddOverlayCard(e, "Settings", "Settings", { 520.0f, 508.0f }, -184.0f);
+    GameObject* panel = AddOverlayCard(e, "Settings", "Settings", { 520.0f, 592.0f }, -226.0f);
     // Opaque, so the main menu's card does not show through.
     e.Find("SettingsCard")->GetComponent<engine::UIPanel>()->color.w = 1.0f;
     menu->settingsUI = panel;
@@ -98,11 +120,12 @@ void AddSettingsPanel(engine::Engine& e, ui::SettingsMenu* menu) {
               button->AddListener(menu, act);
               return button;
           };
-    menu->soundButton = add("SoundButton", -84.0f, GO_BUTTON, &ui::SettingsMenu::ToggleSound);
-    menu->motionButton = add("MotionButton", 0.0f, GO_BUTTON, &ui::SettingsMenu::ToggleMotion);
+    menu->soundButton = add("SoundButton", -126.0f, GO_BUTTON, &ui::SettingsMenu::ToggleSound);
+    menu->motionButton = add("MotionButton", -42.0f, GO_BUTTON, &ui::SettingsMenu::ToggleMotion);
     menu->coordinatesButton
-        = add("CoordinatesButton", 84.0f, GO_BUTTON, &ui::SettingsMenu::ToggleCoordinates);
-    add("SettingsDoneButton", 184.0f, LEAVE_BUTTON, &ui::SettingsMenu::Close)->label = "Done";
+        = add("CoordinatesButton", 42.0f, GO_BUTTON, &ui::SettingsMenu::ToggleCoordinates);
+    AddLevelButton(e, panel, "SettingsLevelButton", 126.0f, 320.0f, 0.0f);
+    add("SettingsDoneButton", 226.0f, LEAVE_BUTTON, &ui::SettingsMenu::Close)->label = "Done";
 }
 
 } // namespace
@@ -142,7 +165,11 @@ engine::SceneDef MainMenuScene() {
                     ->AddListener(menu, &MainMenu::ContinueGame);
                 y += 88.0f;
             }
+            // Play and, beside it, the level it will be played at.
             auto* play = AddCardButton(e, card, "PlayButton", "Play", y, GO_BUTTON);
+            play->size.x = 140.0f;
+            play->offset.x = -150.0f;
+            AddLevelButton(e, card, "LevelButton", y, 280.0f, 80.0f);
             play->AddListener(menu, &MainMenu::ForgetSavedGame);
             play->AddListener(menu, &MainMenu::PlayGame);
             y += 88.0f;

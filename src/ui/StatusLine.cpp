@@ -1,5 +1,6 @@
 #include "ui/StatusLine.h"
 
+#include "ai/LevelOpponent.h"
 #include "board/BoardManager.h"
 #include "board/GameStatus.h"
 #include "platform/engine/Engine.h"
@@ -24,6 +25,13 @@ void StatusLine::Update() {
         const float inset = 16.0f * engine::UiScale(screen);
         PlaceAt(*label, { rect.min + glm::vec2(inset, 0.0f), rect.max - glm::vec2(inset, 0.0f) },
             screen);
+        if (engine::UIText* mark = thinking.get())
+            PlaceAt(*mark, { rect.min + glm::vec2(inset, 0.0f), rect.max - glm::vec2(inset, 0.0f) },
+                screen);
+    }
+    if (engine::UIText* mark = thinking.get()) {
+        const bool on = ai::LevelOpponent::Instance && ai::LevelOpponent::Instance->Thinking();
+        mark->text = on ? THINKING_TEXT : "";
     }
     const board::BoardManager* board = board::BoardManager::Instance;
     if (!board || !stale_) return;

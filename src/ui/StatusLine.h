@@ -1,7 +1,7 @@
 #pragma once
 // The status line over the board: whose turn it is, "Check" when that side is in check, the move
-// number, and how the game ended. It lives in the top band of the board screen, clear of the
-// squares and of the banner.
+// number, and how the game ended; and a small "thinking..." mark while the computer searches. It
+// lives in the top band of the board screen, clear of the squares and of the banner.
 //
 // Start() (scene start, after the board manager's) listens to the board. Update() (every frame,
 // after the board manager's) follows the screen's size and rewrites the text once the board has
@@ -19,6 +19,9 @@ public:
     // The bar and its text, assigned in the scene.
     engine::Weak<engine::UIPanel> bar;
     engine::Weak<engine::UIText> text;
+    // "thinking..." at the bar's right end while the computer searches off the frame.
+    engine::Weak<engine::UIText> thinking;
+    static constexpr const char* THINKING_TEXT = "thinking...";
 
     void Start() override;
     void Update() override;

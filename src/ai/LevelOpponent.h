@@ -1,0 +1,67 @@
+#pragma once
+// The computer at the levels other than Standard: on black's turn the turn loop hands it the
+// turn (TakeTurn), and it searches the live position off the frame (see Thinker) and plays its
+// answer through the board's move execution in a later frame, as ChessAI plays its own. At
+// Standard it declines the turn and ChessAI's NPCMove runs in the frame as it always has.
+//
+// A search whose position no longer stands when it ends (a new game, a resignation, a FEN set
+// up) is dropped, a finished search waits while the game is paused (time scale 0), and leaving
+// the scene ends the search with the component, so nothing is played into a game that is over
+// or gone.
+//
+// Steps:
+//   Start()   scene start: publishes Instance.
+//   Update()  every frame: drops a search whose position has changed or whose turn is over.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "ai/Thinker.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Stopwatch.h"
+
+namespace ai {
+
+class LevelOpponent : public engine::Component {
+public:
+    static inline LevelOpponent* Instance = nullptr;
+
+    ~LevelOpponent() override;
+    void Start() override;
+    void Update() override;
+
+    // The level to play: read when each search starts, from the "level" setting (1..6 or a
+    // level's name; Standard when unset or unreadable).
+    static int CurrentLevel();
+
+    // Black's turn in this frame. False at Standard (ChessAI plays); otherwise true: starts a
+    // search, or plays the finished one's move.
+    bool TakeTurn();
+    // A search is running for the position on the board.
+    bool Thinking() const { return thinker_.Busy(); }
+    // The search has ended and its move waits to be played (desktop only).
+    bool AnswerWaiting() const { return thinker_.Ready(); }
+
+    // What was played last: the level, and the UCI move (for the log and tests).
+    int LastLevel() const { return lastLevel_; }
+    const std::optional<LevelChoice>& LastChoice() const { return lastChoice_; }
+
+    // The lowest levels' choices draw on the game's random source (engine::random), so a
+    // seeded run plays the same moves.
+
+private:
+    // The live position as the search board (black to move).
+    std::optional<fast::FastBoard> LiveBoard() const;
+    void Play(const LevelChoice& choice);
+
+    Thinker thinker_;
+    // From the start of a search to its move, folded into ChessAI's response time.
+    engine::Stopwatch stopwatch_;
+    std::string searchedFen_;
+    uint64_t searchedVersion_ = 0;
+    int lastLevel_ = 0;
+    std::optional<LevelChoice> lastChoice_;
+};
+
+} // namespace ai

@@ -1,0 +1,48 @@
+#pragma once
+// Runs a level's search without holding up the frame. One source per platform, chosen by the
+// build: ThinkerThread.cpp (desktop and command line) searches on a worker thread;
+// ThinkerSliced.cpp (the browser build, which has no threads without special server headers)
+// searches a few milliseconds in each Poll, in the frame, the stronger levels through the
+// search's slices.
+//
+// Known limits: the browser's two lowest levels answer within a single Poll (their search is a
+// one-ply look at every move, well under a slice); Standard is not run here at all (it searches
+// inside the frame, as the turn loop always has).
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "ai/FastBoard.h"
+#include "ai/Levels.h"
+
+namespace ai {
+
+class Thinker {
+public:
+    // The longest a Poll searches in the browser build, in microseconds.
+    static constexpr int64_t SLICE_MICROSECONDS = 3000;
+
+    Thinker();
+    // Stops a search still running and waits for it.
+    ~Thinker();
+    Thinker(const Thinker&) = delete;
+    Thinker& operator=(const Thinker&) = delete;
+
+    // Starts searching board at level (not Standard), dropping any search still running.
+    void Start(const fast::FastBoard& board, int level, const LevelOptions& options = {});
+    // Once the search is over: its move (none when the side to move had none). Until then
+    // nothing; in the browser build, each call searches one slice.
+    std::optional<std::optional<LevelChoice>> Poll();
+    // Drops the search; its answer never arrives.
+    void Cancel();
+    bool Busy() const;
+    // The search has ended and its answer waits for the next Poll (always false in the browser
+    // build, where Poll itself searches).
+    bool Ready() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+} // namespace ai

@@ -1,0 +1,76 @@
+// The browser's thinker: no threads, so the search runs in the frame a slice at a time (see
+// FastSearch's Begin and Step), each Poll spending at most SLICE_MICROSECONDS.
+#include "ai/Thinker.h"
+
+namespace ai {
+
+struct Thinker::State {
+    fast::Searcher searcher { size_t { 1 } << 18 };
+    fast::FastBoard board;
+    int level = DEFAULT_LEVEL;
+    LevelOptions options;
+    bool busy = false;
+    bool begun = false;
+};
+
+Thinker::Thinker()
+    : state_(std::make_unique<State>()) {
+}
+
+Thinker::~Thinker() = default;
+
+void Thinker::Start(const fast::FastBoard& board, int level, const LevelOptions& options) {
+    State& s = *state_;
+    s.board = board;
+    s.level = level;
+    s.options = options;
+    s.busy = true;
+    s.begun = false;
+}
+
+std::optional<std::optional<LevelChoice>> Thinker::Poll() {
+    State& s = *state_;
+    if (!s.busy) return std::nullopt;
+    if (!UsesFastSearch(s.level)) {
+        s.busy = false;
+        return std::optional<std::optional<LevelChoice>>(
+            ChooseLevelMove(s.board, s.level, s.searcher, s.options));
+    }
+    if (!s.begun) {
+        const LevelProfile profile = ProfileOf(s.level);
+        fast::SearchLimits limits;
+        limits.maxDepth = s.options.depth > 0 ? s.options.depth : profile.depth;
+        limits.timeMs = s.options.movetimeMs > 0 ? s.options.movetimeMs : profile.timeMs;
+        s.searcher.Begin(s.board, limits);
+        s.begun = true;
+    }
+    if (!s.searcher.Step(SLICE_MICROSECONDS)) return std::nullopt;
+    s.busy = false;
+    const fast::SearchResult& result = s.searcher.Result();
+    if (result.best == fast::NO_MOVE)
+        return std::optional<std::optional<LevelChoice>>(std::nullopt);
+    LevelChoice choice;
+    choice.uci = fast::FastBoard::UciText(result.best);
+    choice.score = result.score;
+    choice.depth = result.depth;
+    choice.nodes = result.nodes;
+    return std::optional<std::optional<LevelChoice>>(choice);
+}
+
+void Thinker::Cancel() {
+    state_->busy = false;
+}
+
+bool Thinker::Busy() const {
+    return state_->busy;
+}
+
+} // namespace ai
+
+namespace ai {
+
+bool Thinker::Ready() const {
+    return false;
+}
+
+} // namespace ai
