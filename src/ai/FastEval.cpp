@@ -192,7 +192,7 @@ EvalTerms EvaluateTerms(const FastBoard& board) {
                 mobilityEg[c] += 2 * (reach - 13);
             }
         }
-        if (hitsKing) attackers[c] += type == QUEEN ? 4 : type == ROOK ? 2 : 1;
+        if (hitsKing) attackers[c] += type == QUEEN ? 3 : type == ROOK ? 2 : 1;
     }
     for (Color c : { WHITE, BLACK })
         if (board.Count(c, BISHOP) >= 2) pieceBonus[c] += 30;
@@ -213,17 +213,18 @@ EvalTerms EvaluateTerms(const FastBoard& board) {
                 const int own = sides[c].leastAdvanced[f];
                 if (own == rank + 1) {
                 } else if (own == rank + 2) {
-                    s -= 8;
+                    s -= 5;
                 } else {
-                    s -= 20;
+                    s -= 12;
                 }
-                if (!sides[c].pawnsOnFile[f]) s -= sides[c ^ 1].pawnsOnFile[f] ? 10 : 18;
+                if (!sides[c].pawnsOnFile[f]) s -= sides[c ^ 1].pawnsOnFile[f] ? 6 : 12;
             }
         } else {
-            s -= 25;
+            s -= 20;
         }
-        const int weight = attackers[c ^ 1];
-        s -= weight * weight * 3;
+        // One piece aiming at the king is no attack; each more one weighs more.
+        static constexpr int ATTACK[12] = { 0, 0, 8, 18, 30, 44, 60, 78, 96, 110, 120, 128 };
+        s -= ATTACK[std::min(attackers[c ^ 1], 11)];
         safety[c] = s;
     }
     terms.kingSafety = (safety[WHITE] - safety[BLACK]) * phase / 24;

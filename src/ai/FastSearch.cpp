@@ -404,7 +404,8 @@ bool Searcher::Step(int64_t sliceMicroseconds) {
                 { depth, score, nodes_, result_.microseconds, pv_[0].data(), pvLength_[0] });
         ++nextDepth_;
         // The next iteration would most likely not finish in what is left.
-        if (limits_.timeMs > 0 && ElapsedMicros() >= limits_.timeMs * 550) break;
+        if (limits_.timeMs > 0 && !limits_.wholeTime && ElapsedMicros() >= limits_.timeMs * 550)
+            break;
         // A mate found needs no deeper look once the search is deeper than the mate.
         if (std::abs(score) > MATE_BOUND && depth > MATE - std::abs(score) + 2) break;
     }

@@ -30,6 +30,9 @@ struct SearchLimits {
     // Wall time for the whole search in milliseconds; 0 or less is none. The search starts no
     // new iteration after 55% of it and stops in the middle of one at all of it.
     int64_t timeMs = 0;
+    // Iterations go on until the time is up (a move time to be spent, as UCI's movetime), rather
+    // than stopping once the next one would likely not finish.
+    bool wholeTime = false;
     int64_t nodes = 0; // 0 is none
     // Set by another thread to end the search; it then answers with what it has.
     const std::atomic<bool>* stop = nullptr;

@@ -41,6 +41,16 @@ void LevelOpponent::Update() {
 }
 
 bool LevelOpponent::TakeTurn() {
+    const auto began = std::chrono::steady_clock::now();
+    const bool taken = Turn();
+    const int64_t micros
+        = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began)
+              .count();
+    if (taken && micros > longestTurnMicros_) longestTurnMicros_ = micros;
+    return taken;
+}
+
+bool LevelOpponent::Turn() {
     OpponentBoard* board = OpponentBoard::Live;
     if (!board || board->WhiteToMove()) return false;
     if (thinker_.Busy()) {
@@ -67,6 +77,7 @@ bool LevelOpponent::TakeTurn() {
     LevelOptions options;
     options.seed = engine::random::NewGenerator().Next() | 1;
     stopwatch_.Restart();
+    searchStarted_ = std::chrono::steady_clock::now();
     thinker_.Start(*live, level, options);
     lastLevel_ = level;
     return true;
@@ -81,6 +92,9 @@ void LevelOpponent::Play(const LevelChoice& choice) {
     rules::Chessman* piece = board->LivePosition().Chessmans->At(from->x, from->y);
     if (!piece) return;
     lastChoice_ = choice;
+    lastAnswerMicros_ = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - searchStarted_)
+                            .count();
     // The line Standard writes for its moves, with this level's score.
     ChessAI::LogLineBuffer line;
     engine::log::Info(engine::log::Channel::Ai,

@@ -12,6 +12,7 @@
 // Steps:
 //   Start()   scene start: publishes Instance.
 //   Update()  every frame: drops a search whose position has changed or whose turn is over.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -43,6 +44,12 @@ public:
     // The search has ended and its move waits to be played (desktop only).
     bool AnswerWaiting() const { return thinker_.Ready(); }
 
+    // The longest a single turn of the computer held a frame since the scene began (the search's
+    // part of the frame), and how long the last answer took from the start of its search, in
+    // microseconds: the figures of the browser's frame-time check.
+    int64_t LongestTurnMicros() const { return longestTurnMicros_; }
+    int64_t LastAnswerMicros() const { return lastAnswerMicros_; }
+
     // What was played last: the level, and the UCI move (for the log and tests).
     int LastLevel() const { return lastLevel_; }
     const std::optional<LevelChoice>& LastChoice() const { return lastChoice_; }
@@ -51,6 +58,7 @@ public:
     // seeded run plays the same moves.
 
 private:
+    bool Turn();
     // The live position as the search board (black to move).
     std::optional<fast::FastBoard> LiveBoard() const;
     void Play(const LevelChoice& choice);
@@ -58,6 +66,9 @@ private:
     Thinker thinker_;
     // From the start of a search to its move, folded into ChessAI's response time.
     engine::Stopwatch stopwatch_;
+    std::chrono::steady_clock::time_point searchStarted_;
+    int64_t longestTurnMicros_ = 0;
+    int64_t lastAnswerMicros_ = 0;
     std::string searchedFen_;
     uint64_t searchedVersion_ = 0;
     int lastLevel_ = 0;

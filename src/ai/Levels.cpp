@@ -115,7 +115,7 @@ LevelProfile ProfileOf(int level) {
     case 5:
         return { 6, 500, 0, 0 };
     case 6:
-        return { fast::MAX_PLY - 32, 1000, 0, 0 };
+        return { fast::MAX_PLY - 32, 900, 0, 0 };
     default:
         return { 4, 0, 0, 0 };
     }
@@ -131,6 +131,7 @@ std::optional<LevelChoice> ChooseLevelMove(const fast::FastBoard& board, int lev
     limits.maxDepth = options.depth > 0 ? options.depth : profile.depth;
     limits.timeMs = options.movetimeMs > 0 ? options.movetimeMs : profile.timeMs;
     limits.stop = options.stop;
+    limits.wholeTime = options.wholeTime && options.movetimeMs > 0;
     const fast::SearchResult result = searcher.Think(board, limits);
     if (result.best == fast::NO_MOVE) return std::nullopt;
     LevelChoice choice;

@@ -44,6 +44,7 @@ constexpr bool UsesFastSearch(int level) {
 
 struct LevelOptions {
     int64_t movetimeMs = 0; // instead of the level's time when above 0
+    bool wholeTime = false; // spend all of movetimeMs (see SearchLimits::wholeTime)
     int depth = 0; // instead of the level's depth when above 0
     const std::atomic<bool>* stop = nullptr;
     uint64_t seed = 0; // the two lowest levels' choices, and Standard's shuffle; 0: a fresh seed

@@ -152,9 +152,10 @@ private:
         bool infinite = false;
         for (size_t i = 1; i < words.size(); ++i) {
             const std::string& w = words[i];
-            if (w == "movetime")
+            if (w == "movetime") {
                 options.movetimeMs = Number(words, ++i).value_or(0);
-            else if (w == "depth")
+                options.wholeTime = true;
+            } else if (w == "depth")
                 options.depth = static_cast<int>(Number(words, ++i).value_or(0));
             else if (w == "wtime")
                 wtime = Number(words, ++i);

@@ -7,6 +7,7 @@
 // of the address that is not understood is named in a notice over the game, which runs without
 // it; a window that cannot open or a render error shows a card in place of a black page.
 #include "app/Startup.h"
+#include "ai/LevelOpponent.h"
 #include "board/BoardManager.h"
 #include "platform/ads_sdk/AdLayout.h"
 #include "platform/ads_sdk/AdNetwork.h"
@@ -252,6 +253,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* chess3d_probe(const char* query) {
         out << "{\"x\":" << r.min.x / css << ",\"y\":" << r.min.y / css
             << ",\"w\":" << r.size().x / css << ",\"h\":" << r.size().y / css
             << ",\"visible\":" << (element->visible() ? "true" : "false") << "}";
+    } else if (what == "opponent") {
+        // The computer at the levels that think off the frame: searching now, the longest part of
+        // a frame its turns held, and how long its last answer took.
+        const ai::LevelOpponent* opponent = ai::LevelOpponent::Instance;
+        if (!opponent) return answer.c_str();
+        out << "{\"level\":" << ai::LevelOpponent::CurrentLevel()
+            << ",\"thinking\":" << (opponent->Thinking() ? "true" : "false")
+            << ",\"longestTurnUs\":" << opponent->LongestTurnMicros()
+            << ",\"lastAnswerUs\":" << opponent->LastAnswerMicros() << "}";
     } else if (what == "fen") {
         // Sets up the board scene's position, as the scenario command `fen` does.
         board::BoardManager* board = board::BoardManager::Instance;

@@ -505,6 +505,61 @@ async function playAsPhone(browser, url, figures) {
 
 // A game to its end on the phone: a move in flight, black's forced answer, the mate with its
 // tiles, and the game-over card folded to a tab that leaves every square in view.
+// Master on the phone: three taps on the level button beside Play lead from Standard to Master;
+// black then thinks in slices of the frame with the mark showing, no frame held by the search
+// more than 4 ms, and answers within a second.
+async function masterOnThePhone(browser, url, figures) {
+  const context = await browser.newContext({ viewport: PHONE, deviceScaleFactor: DEVICE_SCALE,
+                                             hasTouch: true, isMobile: true });
+  const game = new Game(await context.newPage());
+  game.scale = DEVICE_SCALE;
+  await game.page.goto(url);
+  await game.waitForLine('Loading scene 0 Welcome');
+  await game.frames(2);
+  await tapButton(game, 'StartButton', 'Loading scene 1 MainMenu');
+  await game.frames();
+  for (let i = 0; i < 3; ++i) {
+    await game.tap(centre(await game.ui('LevelButton')));
+    await game.frames(2);
+  }
+  await game.screenshot('menu-level-master');
+  await tapButton(game, 'PlayButton', 'Loading scene 2 Board');
+  await game.frames();
+  const level = (await game.probe('opponent'))?.level;
+  check(level === 6, 'three taps on the level button choose Master', `level ${level}`);
+  // A middle game, white to move: e2-e3 gives black the move.
+  const set = await game.probe('fen r1bq1rk1/pp3ppp/2nbpn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQ1RK1 w - - 0 8');
+  check(set?.ok === true, 'the page sets up a middle game', JSON.stringify(set));
+  await game.frames();
+  await game.tap(await game.square(6, 6)); // b2
+  await game.frames(2);
+  const mark = game.mark();
+  await game.tap(await game.square(6, 5)); // b2-b3
+  let thinking = false;
+  const deadline = Date.now() + TIMEOUT_MS;
+  let state;
+  for (;;) {
+    state = await game.probe('opponent');
+    if (state?.thinking && !thinking) {
+      thinking = true;
+      await game.screenshot('board-master-thinking');
+    }
+    if (thinking && state && !state.thinking) break;
+    if (Date.now() > deadline) break;
+    await new Promise((ok) => setTimeout(ok, 20));
+  }
+  const answer = await game.waitForLine('[ai]', { since: mark });
+  check(thinking, 'Master thinks off the frame, the thinking mark up', JSON.stringify(state));
+  check(/to \(\d, \d\)/.test(answer), 'Master answers', answer);
+  figures.masterLongestTurnUs = state?.longestTurnUs;
+  figures.masterAnswerUs = state?.lastAnswerUs;
+  check(state?.longestTurnUs > 0 && state.longestTurnUs <= 4000,
+        'no frame held by the search more than 4 ms', `${state?.longestTurnUs} us`);
+  check(state?.lastAnswerUs > 0 && state.lastAnswerUs <= 1000000, 'Master answers within a second',
+        `${state?.lastAnswerUs} us`);
+  await context.close();
+}
+
 async function mateOnThePhone(browser, url) {
   const context = await browser.newContext({ viewport: PHONE, deviceScaleFactor: DEVICE_SCALE,
                                              hasTouch: true, isMobile: true });
@@ -674,6 +729,7 @@ async function main() {
     await badAddressAndLostContext(browser, url);
     await mateOnThePhone(browser, url);
     await resignedGameStaysResigned(browser, url);
+    await masterOnThePhone(browser, url, figures);
 
     const total = [...figures.download.values()].reduce((a, b) => a + b, 0);
     console.log(`web-test: figure: first frame ${figures.firstFrame == null ? '?' : figures.firstFrame.toFixed(0) + ' ms'} after the page began loading`);
@@ -681,6 +737,9 @@ async function main() {
       console.log(`web-test: figure: idle board step ${figures.idleStepMs.toFixed(3)} ms a frame, nothing drawn (headless Chromium, 1170x2532)`);
     console.log(`web-test: figure: first download ${(total / 1024).toFixed(0)} KB as sent (gzip): ` +
                 [...figures.download].map(([p, b]) => `${p} ${(b / 1024).toFixed(0)} KB`).join(', '));
+    if (figures.masterAnswerUs != null)
+      console.log(`web-test: figure: Master answered in ${(figures.masterAnswerUs / 1000).toFixed(0)} ms, ` +
+                  `its turns holding a frame at most ${(figures.masterLongestTurnUs / 1000).toFixed(2)} ms (headless Chromium)`);
     console.log(`web-test: screenshots in ${SHOTS}`);
   } finally {
     await browser.close();
