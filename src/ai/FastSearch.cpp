@@ -53,13 +53,16 @@ int64_t Searcher::ElapsedMicros() const {
 
 bool Searcher::TimeUp() {
     if (aborted_) return true;
-    if ((nodes_ & 1023) != 0) return false;
+    // A slice of a frame is short: the clock is read more often then.
+    if ((nodes_ & (sliced_ ? 31 : 1023)) != 0) return false;
     if (limits_.stop && limits_.stop->load(std::memory_order_relaxed)) aborted_ = true;
     if (limits_.nodes > 0 && nodes_ >= limits_.nodes) aborted_ = true;
     const auto now = std::chrono::steady_clock::now();
     if (limits_.timeMs > 0 && now - start_ >= std::chrono::milliseconds(limits_.timeMs))
         aborted_ = true;
-    if (sliced_ && now >= sliceEnd_) {
+    // Each slice does some work however short it is, so that starting its iteration again
+    // always gets further than the slice before.
+    if (sliced_ && now >= sliceEnd_ && nodes_ - sliceStartNodes_ >= MIN_SLICE_NODES) {
         sliceOver_ = true;
         aborted_ = true;
     }
@@ -165,10 +168,14 @@ int32_t Searcher::Search(int depth, int32_t alpha, int32_t beta, int ply, bool a
     Move ttMove = NO_MOVE;
     if (entry.key == board_.Key()) {
         ttMove = entry.move;
-        if (!pvNode && entry.depth >= depth && ply > 0) {
+        // An exact score is taken in any node (a search started again after a slice walks back
+        // to where it was through these); bounds only outside the principal variation.
+        if (entry.depth >= depth && ply > 0) {
             const int32_t score = FromTable(entry.score, ply);
-            if (entry.bound == BOUND_EXACT || (entry.bound == BOUND_LOWER && score >= beta)
-                || (entry.bound == BOUND_UPPER && score <= alpha))
+            if (entry.bound == BOUND_EXACT
+                || (!pvNode
+                    && ((entry.bound == BOUND_LOWER && score >= beta)
+                        || (entry.bound == BOUND_UPPER && score <= alpha))))
                 return score;
         }
     }
@@ -345,7 +352,13 @@ void Searcher::Begin(const FastBoard& board, const SearchLimits& limits) {
 
 bool Searcher::Step(int64_t sliceMicroseconds) {
     if (finished_) return true;
+    // The time ran out between two slices: the answer is what the finished iterations found.
+    if (limits_.timeMs > 0 && ElapsedMicros() >= limits_.timeMs * 1000 && result_.depth > 0) {
+        finished_ = true;
+        return true;
+    }
     sliced_ = sliceMicroseconds > 0;
+    sliceStartNodes_ = nodes_;
     sliceEnd_ = std::chrono::steady_clock::now() + std::chrono::microseconds(sliceMicroseconds);
     while (nextDepth_ <= limits_.maxDepth && nextDepth_ < MAX_PLY - 8) {
         aborted_ = false;
@@ -435,7 +448,14 @@ int Searcher::ScoreRootMoves(const FastBoard& board, int depth, ScoredMove* out,
         if (n == capacity) break;
         Undo& undo = undo_[0];
         if (!board_.Make(m, undo)) continue;
-        const int32_t score = -Search(depth - 1, -INFINITE_SCORE, INFINITE_SCORE, 1, true);
+        MoveList replies;
+        if (depth == 0) board_.GenerateLegal(replies);
+        // Replies unseen, except that a mate or stalemate given is seen for what it is.
+        const int32_t score = depth > 0
+            ? -Search(depth - 1, -INFINITE_SCORE, INFINITE_SCORE, 1, true)
+            : replies.count > 0 ? -Evaluate(board_)
+            : board_.InCheck()  ? MATE - 1
+                                : 0;
         board_.Unmake(m, undo);
         out[n++] = { m, score };
     }

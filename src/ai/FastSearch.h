@@ -74,7 +74,8 @@ public:
     const SearchResult& Result() const { return result_; }
 
     // Scores every legal move of board by a full-window search of the given depth (plus
-    // quiescence), best first; for the levels that choose among good moves. Returns the count.
+    // quiescence), best first; for the levels that choose among good moves. Depth 0 scores each
+    // move by the evaluation of the position it leads to, replies unseen. Returns the count.
     struct ScoredMove {
         Move move;
         int32_t score;
@@ -124,6 +125,8 @@ private:
     bool aborted_ = false;
     bool sliceOver_ = false;
     int64_t nodes_ = 0;
+    int64_t sliceStartNodes_ = 0;
+    static constexpr int64_t MIN_SLICE_NODES = 512;
     // The best root move of the iteration under way, once one beats the window's lower bound.
     Move partialBest_ = NO_MOVE;
     int32_t partialScore_ = 0;

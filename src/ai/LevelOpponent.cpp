@@ -1,5 +1,7 @@
 #include "ai/LevelOpponent.h"
 
+#include <algorithm>
+
 #include "ai/ChessAI.h"
 #include "ai/OpponentBoard.h"
 #include "platform/engine/Engine.h"
@@ -43,10 +45,14 @@ void LevelOpponent::Update() {
 bool LevelOpponent::TakeTurn() {
     const auto began = std::chrono::steady_clock::now();
     const bool taken = Turn();
-    const int64_t micros
-        = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began)
-              .count();
-    if (taken && micros > longestTurnMicros_) longestTurnMicros_ = micros;
+    const int64_t micros = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - began)
+                               .count();
+    if (taken) {
+        longestTurnMicros_ = std::max(longestTurnMicros_, micros);
+        ++turns_;
+        if (micros > 4000) ++turnsOver4ms_;
+    }
     return taken;
 }
 

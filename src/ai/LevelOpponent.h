@@ -48,6 +48,9 @@ public:
     // part of the frame), and how long the last answer took from the start of its search, in
     // microseconds: the figures of the browser's frame-time check.
     int64_t LongestTurnMicros() const { return longestTurnMicros_; }
+    // Turns taken while searching, and those of them that held their frame more than 4 ms.
+    int64_t Turns() const { return turns_; }
+    int64_t TurnsOver4ms() const { return turnsOver4ms_; }
     int64_t LastAnswerMicros() const { return lastAnswerMicros_; }
 
     // What was played last: the level, and the UCI move (for the log and tests).
@@ -68,6 +71,8 @@ private:
     engine::Stopwatch stopwatch_;
     std::chrono::steady_clock::time_point searchStarted_;
     int64_t longestTurnMicros_ = 0;
+    int64_t turns_ = 0;
+    int64_t turnsOver4ms_ = 0;
     int64_t lastAnswerMicros_ = 0;
     std::string searchedFen_;
     uint64_t searchedVersion_ = 0;

@@ -51,7 +51,9 @@ std::optional<LevelChoice> ImperfectMove(const fast::FastBoard& board, const Lev
     fast::Searcher& searcher, const LevelOptions& options) {
     std::array<fast::Searcher::ScoredMove, 256> scored {};
     const int depth = options.depth > 0 ? options.depth : profile.depth;
-    const int n = searcher.ScoreRootMoves(board, depth, scored.data(), 256);
+    std::mt19937_64 random(options.seed ? options.seed : FreshSeed());
+    const bool overlook = std::uniform_int_distribution<int>(0, 99)(random) < profile.oversight;
+    const int n = searcher.ScoreRootMoves(board, overlook ? 0 : depth, scored.data(), 256);
     if (n == 0) return std::nullopt;
     const int32_t best = scored[0].score;
     std::array<double, 256> weights {};
@@ -65,7 +67,6 @@ std::optional<LevelChoice> ImperfectMove(const fast::FastBoard& board, const Lev
             = std::exp(-static_cast<double>(loss) / static_cast<double>(profile.temperature));
         total += weights[static_cast<size_t>(i)];
     }
-    std::mt19937_64 random(options.seed ? options.seed : FreshSeed());
     double draw = std::uniform_real_distribution<double>(0.0, total)(random);
     int pick = 0;
     for (int i = 0; i < n && weights[static_cast<size_t>(i)] > 0; ++i) {
@@ -107,17 +108,17 @@ std::optional<int> ParseLevel(std::string_view text) {
 LevelProfile ProfileOf(int level) {
     switch (level) {
     case 1:
-        return { 1, 0, 80, 250 };
+        return { 1, 0, 80, 250, 40 };
     case 2:
-        return { 1, 0, 20, 100 };
+        return { 1, 0, 30, 120, 20 };
     case 4:
-        return { 4, 250, 0, 0 };
+        return { 4, 250, 0, 0, 0 };
     case 5:
-        return { 6, 500, 0, 0 };
+        return { 6, 500, 0, 0, 0 };
     case 6:
-        return { fast::MAX_PLY - 32, 900, 0, 0 };
+        return { fast::MAX_PLY - 32, 900, 0, 0, 0 };
     default:
-        return { 4, 0, 0, 0 };
+        return { 4, 0, 0, 0, 0 };
     }
 }
 

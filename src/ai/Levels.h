@@ -1,8 +1,9 @@
 #pragma once
 // The computer's six levels and the one call that answers a position at any of them, for either
 // colour: the game, the UCI engine, hints and the strength matches all go through ChooseLevelMove.
-//   1 Beginner, 2 Casual: a shallow look that now and then prefers a good second move to the
-//     best one, by a chance that falls with how much worse the move is;
+//   1 Beginner, 2 Casual: a one-move look that now and then prefers a good second move to the
+//     best one, by a chance that falls with how much worse the move is, and at times overlooks
+//     what the other side can take back;
 //   3 Standard: ChessAI's four-ply material search, exactly as the game has always played it
 //     (it plays black; for white it answers the colour-mirrored position);
 //   4 Club, 5 Strong, 6 Master: the FastSearch, within each level's depth and time.
@@ -33,6 +34,9 @@ struct LevelProfile {
     int64_t timeMs;
     int temperature; // centipawns: a move this much worse than the best is e times less likely
     int margin; // moves worse than the best by more than this are never picked
+    // Percent of moves chosen without looking at the replies (an oversight: a piece left
+    // hanging, a capture that loses), as players of these levels overlook them.
+    int oversight;
 };
 // The profile of levels 1, 2, 4, 5 and 6 (level 3 has no profile: it is ChessAI's search).
 LevelProfile ProfileOf(int level);

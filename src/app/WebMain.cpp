@@ -261,6 +261,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* chess3d_probe(const char* query) {
         out << "{\"level\":" << ai::LevelOpponent::CurrentLevel()
             << ",\"thinking\":" << (opponent->Thinking() ? "true" : "false")
             << ",\"longestTurnUs\":" << opponent->LongestTurnMicros()
+            << ",\"turns\":" << opponent->Turns()
+            << ",\"turnsOver4ms\":" << opponent->TurnsOver4ms()
             << ",\"lastAnswerUs\":" << opponent->LastAnswerMicros() << "}";
     } else if (what == "fen") {
         // Sets up the board scene's position, as the scenario command `fen` does.
