@@ -34,12 +34,22 @@ std::optional<fast::FastBoard> LevelOpponent::LiveBoard() const {
     return search;
 }
 
+uint64_t LevelOpponent::Changes() {
+    OpponentBoard* board = OpponentBoard::Live;
+    if (board != heard_) {
+        // A board not heard before (the scene's, once it has started): every change of it counts.
+        heard_ = board;
+        ++changes_;
+        if (board) board->Changed().Connect(this, [this] { ++changes_; });
+    }
+    return changes_;
+}
+
 void LevelOpponent::Update() {
     if (!thinker_.Busy()) return;
     OpponentBoard* board = OpponentBoard::Live;
     // The position searched is gone or no longer black's to play: the answer must not arrive.
-    if (!board || board->WhiteToMove() || board->BoardVersion() != searchedVersion_)
-        thinker_.Cancel();
+    if (!board || board->WhiteToMove() || Changes() != searchedVersion_) thinker_.Cancel();
 }
 
 bool LevelOpponent::TakeTurn() {
@@ -60,7 +70,7 @@ bool LevelOpponent::Turn() {
     OpponentBoard* board = OpponentBoard::Live;
     if (!board || board->WhiteToMove()) return false;
     if (thinker_.Busy()) {
-        if (board->BoardVersion() != searchedVersion_) {
+        if (Changes() != searchedVersion_) {
             thinker_.Cancel();
         } else {
             // A finished search waits while the game is paused.
@@ -75,10 +85,10 @@ bool LevelOpponent::Turn() {
     const int level = CurrentLevel();
     if (level == STANDARD_LEVEL) return false;
     // Searched already and found no move (a finished game): nothing more to do.
-    if (board->BoardVersion() == searchedVersion_ && searchedFen_ == board->Fen()) return true;
+    if (Changes() == searchedVersion_ && searchedFen_ == board->Fen()) return true;
     const std::optional<fast::FastBoard> live = LiveBoard();
     if (!live) return true;
-    searchedVersion_ = board->BoardVersion();
+    searchedVersion_ = Changes();
     searchedFen_ = board->Fen();
     LevelOptions options;
     options.seed = engine::random::NewGenerator().Next() | 1;

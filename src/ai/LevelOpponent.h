@@ -24,6 +24,8 @@
 
 namespace ai {
 
+class OpponentBoard;
+
 class LevelOpponent : public engine::Component {
 public:
     static inline LevelOpponent* Instance = nullptr;
@@ -62,6 +64,8 @@ public:
 
 private:
     bool Turn();
+    // Counts the changes of the live board since this opponent first heard of it.
+    uint64_t Changes();
     // The live position as the search board (black to move).
     std::optional<fast::FastBoard> LiveBoard() const;
     void Play(const LevelChoice& choice);
@@ -76,6 +80,8 @@ private:
     int64_t lastAnswerMicros_ = 0;
     std::string searchedFen_;
     uint64_t searchedVersion_ = 0;
+    OpponentBoard* heard_ = nullptr;
+    uint64_t changes_ = 0;
     int lastLevel_ = 0;
     std::optional<LevelChoice> lastChoice_;
 };

@@ -3,6 +3,7 @@
 // and the move execution a human move goes through. The board manager is the one in the game
 // and publishes itself in Live when its scene starts. The board manager calls the opponent on
 // black's turn and the opponent plays back through this, so ai/ never includes board/.
+#include "platform/engine/Signal.h"
 #include "rules/BoardState.h"
 #include "rules/Chessman.h"
 
@@ -24,8 +25,9 @@ public:
     // The live position as FEN, and whether the computer (black) is to move in it.
     virtual std::string Fen() const = 0;
     virtual bool WhiteToMove() const = 0;
-    // Counts the changes of the position, so a search can tell that its position still stands.
-    virtual uint64_t BoardVersion() const = 0;
+    // Tells of every change of the position, so a search can tell that its position still
+    // stands.
+    virtual engine::Sink<> Changed() const = 0;
 
 protected:
     ~OpponentBoard() = default;
