@@ -547,7 +547,6 @@ async function masterOnThePhone(browser, url, figures) {
       thinking = true;
       thinkingSince = Date.now();
       framesAtStart = (await game.probe('frame'))?.frames ?? 0;
-      await game.screenshot('board-master-thinking');
     }
     if (thinking && state && !state.thinking) {
       framesThinking = ((await game.probe('frame'))?.frames ?? 0) - framesAtStart;
@@ -573,6 +572,14 @@ async function masterOnThePhone(browser, url, figures) {
   check(state?.lastAnswerUs > 0 && state.lastAnswerUs <= 1000000 + 2000 * frameMs,
         'Master answers within a second (and the frame that plays it)',
         `${state?.lastAnswerUs} us, frames of ${frameMs.toFixed(0)} ms`);
+  // The mark, seen: another move, and a picture while black thinks (a picture stalls the page,
+  // so none is taken while the answer above was timed).
+  await game.frames(30);
+  await game.tap(await game.square(1, 6)); // g2
+  await game.frames(2);
+  await game.tap(await game.square(1, 5)); // g2-g3
+  await game.frames(1);
+  if ((await game.probe('opponent'))?.thinking) await game.screenshot('board-master-thinking');
   await context.close();
 }
 
