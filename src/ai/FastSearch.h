@@ -126,7 +126,7 @@ private:
     bool sliceOver_ = false;
     int64_t nodes_ = 0;
     int64_t sliceStartNodes_ = 0;
-    static constexpr int64_t MIN_SLICE_NODES = 128;
+    static constexpr int64_t MIN_SLICE_NODES = 256;
     // The best root move of the iteration under way, once one beats the window's lower bound.
     Move partialBest_ = NO_MOVE;
     int32_t partialScore_ = 0;

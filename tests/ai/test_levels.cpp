@@ -9,6 +9,7 @@
 #include "ai/ChessAI.h"
 #include "ai/FastEval.h"
 #include "ai/Levels.h"
+#include "ai/Thinker.h"
 #include "platform/engine/Log.h"
 #include "rules/Notation.h"
 #include "rules/UciMoves.h"
@@ -246,12 +247,13 @@ TEST(FastSearch, SlicedSearchReachesTheSameDepthAndAMate) {
     for (const MateCase& c : MATES) {
         FastBoard board;
         ASSERT_TRUE(board.SetFen(c.fen));
-        Searcher searcher(size_t { 1 } << 14);
+        // The browser's table and slice.
+        Searcher searcher(size_t { 1 } << 18);
         ai::fast::SearchLimits limits;
         limits.maxDepth = 5;
         searcher.Begin(board, limits);
         int slices = 0;
-        while (!searcher.Step(200)) ASSERT_LT(++slices, 100000) << c.fen;
+        while (!searcher.Step(ai::Thinker::SLICE_MICROSECONDS)) ASSERT_LT(++slices, 10000) << c.fen;
         EXPECT_GT(searcher.Result().score, ai::fast::MATE_BOUND) << c.fen;
         // In one call the search stops at the same depth (once it is deeper than the mate).
         Searcher whole(size_t { 1 } << 14);
