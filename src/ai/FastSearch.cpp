@@ -434,30 +434,35 @@ SearchResult Searcher::Think(const FastBoard& board, const SearchLimits& limits)
     return result_;
 }
 
-int Searcher::ScoreRootMoves(const FastBoard& board, int depth, ScoredMove* out, int capacity) {
+int32_t Searcher::ScoreMove(const FastBoard& board, Move m, int depth) {
     board_ = board;
     limits_ = SearchLimits {};
     sliced_ = false;
     aborted_ = false;
     start_ = std::chrono::steady_clock::now();
-    nodes_ = 0;
+    Undo& undo = undo_[0];
+    if (!board_.Make(m, undo)) return -INFINITE_SCORE;
+    MoveList replies;
+    if (depth == 0) board_.GenerateLegal(replies);
+    // Replies unseen, except that a mate or stalemate given is seen for what it is.
+    const int32_t score = depth > 0 ? -Search(depth - 1, -INFINITE_SCORE, INFINITE_SCORE, 1, true)
+        : replies.count > 0         ? -Evaluate(board_)
+        : board_.InCheck()          ? MATE - 1
+                                    : 0;
+    board_.Unmake(m, undo);
+    result_.nodes = nodes_;
+    return score;
+}
+
+int Searcher::ScoreRootMoves(const FastBoard& board, int depth, ScoredMove* out, int capacity) {
+    FastBoard copy = board;
     MoveList legal;
-    board_.GenerateLegal(legal);
+    copy.GenerateLegal(legal);
+    nodes_ = 0;
     int n = 0;
     for (Move m : legal) {
         if (n == capacity) break;
-        Undo& undo = undo_[0];
-        if (!board_.Make(m, undo)) continue;
-        MoveList replies;
-        if (depth == 0) board_.GenerateLegal(replies);
-        // Replies unseen, except that a mate or stalemate given is seen for what it is.
-        const int32_t score = depth > 0
-            ? -Search(depth - 1, -INFINITE_SCORE, INFINITE_SCORE, 1, true)
-            : replies.count > 0 ? -Evaluate(board_)
-            : board_.InCheck()  ? MATE - 1
-                                : 0;
-        board_.Unmake(m, undo);
-        out[n++] = { m, score };
+        out[n++] = { m, ScoreMove(board, m, depth) };
     }
     std::stable_sort(
         out, out + n, [](const ScoredMove& a, const ScoredMove& b) { return a.score > b.score; });

@@ -81,6 +81,9 @@ public:
         int32_t score;
     };
     int ScoreRootMoves(const FastBoard& board, int depth, ScoredMove* out, int capacity);
+    // One legal move of board scored so (the nodes add up in Result().nodes until the next
+    // ScoreRootMoves or Begin).
+    int32_t ScoreMove(const FastBoard& board, Move move, int depth);
 
     // Called after each finished iteration.
     std::function<void(const IterationInfo&)> onIteration;

@@ -45,40 +45,13 @@ std::optional<LevelChoice> StandardMove(const fast::FastBoard& board, const Leve
     return choice;
 }
 
-// Beginner and Casual: every move scored at the level's depth, then one of those near the best
-// drawn with weights exp(-(best - score) / temperature).
-std::optional<LevelChoice> ImperfectMove(const fast::FastBoard& board, const LevelProfile& profile,
+std::optional<LevelChoice> ImperfectMove(const fast::FastBoard& board, int level,
     fast::Searcher& searcher, const LevelOptions& options) {
+    ImperfectChooser chooser(level, options);
     std::array<fast::Searcher::ScoredMove, 256> scored {};
-    const int depth = options.depth > 0 ? options.depth : profile.depth;
-    std::mt19937_64 random(options.seed ? options.seed : FreshSeed());
-    const bool overlook = std::uniform_int_distribution<int>(0, 99)(random) < profile.oversight;
-    const int n = searcher.ScoreRootMoves(board, overlook ? 0 : depth, scored.data(), 256);
-    if (n == 0) return std::nullopt;
-    const int32_t best = scored[0].score;
-    std::array<double, 256> weights {};
-    double total = 0;
-    for (int i = 0; i < n; ++i) {
-        const int32_t loss = best - scored[static_cast<size_t>(i)].score;
-        // A mate for the mover is always taken, and a mate against it never preferred.
-        const bool mateLine = std::abs(best) > fast::MATE_BOUND;
-        if (loss > profile.margin || (mateLine && loss > 0)) break;
-        weights[static_cast<size_t>(i)]
-            = std::exp(-static_cast<double>(loss) / static_cast<double>(profile.temperature));
-        total += weights[static_cast<size_t>(i)];
-    }
-    double draw = std::uniform_real_distribution<double>(0.0, total)(random);
-    int pick = 0;
-    for (int i = 0; i < n && weights[static_cast<size_t>(i)] > 0; ++i) {
-        pick = i;
-        draw -= weights[static_cast<size_t>(i)];
-        if (draw <= 0) break;
-    }
-    LevelChoice choice;
-    choice.uci = fast::FastBoard::UciText(scored[static_cast<size_t>(pick)].move);
-    choice.score = scored[static_cast<size_t>(pick)].score;
-    choice.depth = depth;
-    choice.nodes = searcher.Result().nodes;
+    const int n = searcher.ScoreRootMoves(board, chooser.Depth(), scored.data(), 256);
+    std::optional<LevelChoice> choice = chooser.Choose(scored.data(), n);
+    if (choice) choice->nodes = searcher.Result().nodes;
     return choice;
 }
 
@@ -127,7 +100,7 @@ std::optional<LevelChoice> ChooseLevelMove(const fast::FastBoard& board, int lev
     if (level == STANDARD_LEVEL || level < LEVEL_MIN || level > LEVEL_MAX)
         return StandardMove(board, options);
     const LevelProfile profile = ProfileOf(level);
-    if (!UsesFastSearch(level)) return ImperfectMove(board, profile, searcher, options);
+    if (!UsesFastSearch(level)) return ImperfectMove(board, level, searcher, options);
     fast::SearchLimits limits;
     limits.maxDepth = options.depth > 0 ? options.depth : profile.depth;
     limits.timeMs = options.movetimeMs > 0 ? options.movetimeMs : profile.timeMs;
@@ -148,6 +121,48 @@ std::optional<LevelChoice> ChooseLevelMove(
     fast::FastBoard board;
     if (!board.SetFen(fen)) return std::nullopt;
     return ChooseLevelMove(board, level, searcher, options);
+}
+
+// Beginner and Casual: every move scored at the level's depth (or, for an oversight, by the
+// position it leads to alone), then one of those near the best drawn with weights
+// exp(-(best - score) / temperature).
+ImperfectChooser::ImperfectChooser(int level, const LevelOptions& options)
+    : profile_(ProfileOf(level))
+    , random_(options.seed ? options.seed : FreshSeed()) {
+    const bool overlook = std::uniform_int_distribution<int>(0, 99)(random_) < profile_.oversight;
+    depth_ = overlook ? 0 : (options.depth > 0 ? options.depth : profile_.depth);
+}
+
+std::optional<LevelChoice> ImperfectChooser::Choose(fast::Searcher::ScoredMove* scored, int n) {
+    if (n == 0) return std::nullopt;
+    std::stable_sort(scored, scored + n,
+        [](const fast::Searcher::ScoredMove& a, const fast::Searcher::ScoredMove& b) {
+            return a.score > b.score;
+        });
+    const int32_t best = scored[0].score;
+    std::array<double, 256> weights {};
+    double total = 0;
+    for (int i = 0; i < n && i < 256; ++i) {
+        const int32_t loss = best - scored[i].score;
+        // A mate for the mover is always taken, and a mate against it never preferred.
+        const bool mateLine = std::abs(best) > fast::MATE_BOUND;
+        if (loss > profile_.margin || (mateLine && loss > 0)) break;
+        weights[static_cast<size_t>(i)]
+            = std::exp(-static_cast<double>(loss) / static_cast<double>(profile_.temperature));
+        total += weights[static_cast<size_t>(i)];
+    }
+    double draw = std::uniform_real_distribution<double>(0.0, total)(random_);
+    int pick = 0;
+    for (int i = 0; i < n && i < 256 && weights[static_cast<size_t>(i)] > 0; ++i) {
+        pick = i;
+        draw -= weights[static_cast<size_t>(i)];
+        if (draw <= 0) break;
+    }
+    LevelChoice choice;
+    choice.uci = fast::FastBoard::UciText(scored[pick].move);
+    choice.score = scored[pick].score;
+    choice.depth = depth_;
+    return choice;
 }
 
 std::string MirrorFen(std::string_view fen) {

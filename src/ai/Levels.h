@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -72,6 +73,22 @@ std::optional<LevelChoice> ChooseLevelMove(
 // repetitions.
 std::optional<LevelChoice> ChooseLevelMove(const fast::FastBoard& board, int level,
     fast::Searcher& searcher, const LevelOptions& options = {});
+
+// The two lowest levels' choice in two steps, for a caller that scores the moves itself (the
+// browser's thinker, a few in each frame): Depth() is the depth to score every legal move at
+// (Searcher::ScoreMove; 0 for a move that overlooks the replies), Choose picks among them.
+class ImperfectChooser {
+public:
+    ImperfectChooser(int level, const LevelOptions& options);
+    int Depth() const { return depth_; }
+    // Sorts scored best first and draws one; nothing when n is 0.
+    std::optional<LevelChoice> Choose(fast::Searcher::ScoredMove* scored, int n);
+
+private:
+    LevelProfile profile_;
+    std::mt19937_64 random_;
+    int depth_ = 1;
+};
 
 // The position with colours swapped and the board turned (white's pieces become black's on the
 // mirrored ranks), and a move of it back in the original's terms.

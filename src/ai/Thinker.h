@@ -5,9 +5,9 @@
 // searches a few milliseconds in each Poll, in the frame, the stronger levels through the
 // search's slices.
 //
-// Known limits: the browser's two lowest levels answer within a single Poll (their search is a
-// one-ply look at every move, well under a slice); Standard is not run here at all (it searches
-// inside the frame, as the turn loop always has).
+// Known limits: in the browser a slice ends after the node or move under way, so a slow device
+// may run a little past it; Standard is not run here at all (it searches inside the frame, as
+// the turn loop always has).
 #include <cstdint>
 #include <memory>
 #include <optional>

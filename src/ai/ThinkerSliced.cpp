@@ -2,6 +2,9 @@
 // FastSearch's Begin and Step), each Poll spending at most SLICE_MICROSECONDS.
 #include "ai/Thinker.h"
 
+#include <array>
+#include <chrono>
+
 namespace ai {
 
 struct Thinker::State {
@@ -11,6 +14,11 @@ struct Thinker::State {
     LevelOptions options;
     bool busy = false;
     bool begun = false;
+    // The two lowest levels: the moves still to score, a few each Poll.
+    std::optional<ImperfectChooser> chooser;
+    fast::MoveList moves;
+    std::array<fast::Searcher::ScoredMove, 256> scored {};
+    int next = 0;
 };
 
 Thinker::Thinker()
@@ -32,9 +40,24 @@ std::optional<std::optional<LevelChoice>> Thinker::Poll() {
     State& s = *state_;
     if (!s.busy) return std::nullopt;
     if (!UsesFastSearch(s.level)) {
+        if (!s.begun) {
+            s.chooser.emplace(s.level, s.options);
+            s.board.GenerateLegal(s.moves);
+            s.next = 0;
+            s.begun = true;
+        }
+        const auto sliceEnd
+            = std::chrono::steady_clock::now() + std::chrono::microseconds(SLICE_MICROSECONDS);
+        while (s.next < s.moves.count && std::chrono::steady_clock::now() < sliceEnd) {
+            const fast::Move m = s.moves.moves[static_cast<size_t>(s.next)];
+            s.scored[static_cast<size_t>(s.next)]
+                = { m, s.searcher.ScoreMove(s.board, m, s.chooser->Depth()) };
+            ++s.next;
+        }
+        if (s.next < s.moves.count) return std::nullopt;
         s.busy = false;
         return std::optional<std::optional<LevelChoice>>(
-            ChooseLevelMove(s.board, s.level, s.searcher, s.options));
+            s.chooser->Choose(s.scored.data(), s.moves.count));
     }
     if (!s.begun) {
         const LevelProfile profile = ProfileOf(s.level);
