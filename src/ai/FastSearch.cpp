@@ -72,12 +72,17 @@ bool Searcher::TimeUp() {
 void Searcher::Store(int depth, int32_t score, uint8_t bound, Move move, int ply) {
     Entry& e = table_[board_.Key() & mask_];
     if (e.key == board_.Key() && move == NO_MOVE) move = e.move;
-    if (e.key != board_.Key() || depth >= e.depth || bound == BOUND_EXACT) {
+    // Another position's entry gives way when it is from an earlier search or not much deeper
+    // (so the many shallow quiescence entries do not push out the deep ones of this search).
+    const bool same = e.key == board_.Key();
+    if ((same && (depth >= e.depth || bound == BOUND_EXACT))
+        || (!same && (e.age != age_ || depth + 2 >= e.depth))) {
         e.key = board_.Key();
         e.move = move;
         e.score = static_cast<int16_t>(ToTable(score, ply));
         e.depth = static_cast<int8_t>(std::clamp(depth, 0, 127));
         e.bound = bound;
+        e.age = age_;
     }
 }
 
@@ -113,6 +118,15 @@ int32_t Searcher::Quiescence(int32_t alpha, int32_t beta, int ply) {
     if (TimeUp()) return 0;
     pvLength_[static_cast<size_t>(ply)] = 0;
     if (ply >= MAX_PLY) return Evaluate(board_);
+    // What an earlier visit found (a search started again after a slice comes back here).
+    const Entry& entry = table_[board_.Key() & mask_];
+    if (entry.key == board_.Key() && entry.depth >= 0) {
+        const int32_t score = FromTable(entry.score, ply);
+        if (entry.bound == BOUND_EXACT || (entry.bound == BOUND_LOWER && score >= beta)
+            || (entry.bound == BOUND_UPPER && score <= alpha))
+            return score;
+    }
+    const int32_t alphaStart = alpha;
     // In check there is no standing pat: every evasion is tried, and none is mate.
     const bool inCheck = board_.InCheck();
     const int32_t standPat = inCheck ? -MATE + ply : Evaluate(board_);
@@ -121,6 +135,7 @@ int32_t Searcher::Quiescence(int32_t alpha, int32_t beta, int ply) {
     MoveList list;
     board_.Generate(list, !inCheck);
     int32_t best = standPat;
+    Move bestMove = NO_MOVE;
     for (int i = 0; i < list.count; ++i) {
         OrderMoves(list, i, NO_MOVE, ply);
         const Move m = list.moves[static_cast<size_t>(i)];
@@ -136,12 +151,16 @@ int32_t Searcher::Quiescence(int32_t alpha, int32_t beta, int ply) {
         if (aborted_) return 0;
         if (score > best) {
             best = score;
+            bestMove = m;
             if (score > alpha) {
                 alpha = score;
                 if (score >= beta) break;
             }
         }
     }
+    const uint8_t bound
+        = best >= beta ? BOUND_LOWER : (best > alphaStart ? BOUND_EXACT : BOUND_UPPER);
+    Store(0, best, bound, bestMove, ply);
     return best;
 }
 
@@ -322,6 +341,7 @@ void Searcher::Begin(const FastBoard& board, const SearchLimits& limits) {
     board_ = board;
     limits_ = limits;
     result_ = SearchResult {};
+    age_ = static_cast<uint8_t>((age_ + 1) & 0x3f);
     start_ = std::chrono::steady_clock::now();
     nodes_ = 0;
     nextDepth_ = 1;

@@ -94,7 +94,8 @@ private:
         Move move = NO_MOVE;
         int16_t score = 0;
         int8_t depth = -1;
-        uint8_t bound = 0;
+        uint8_t bound : 2 = 0;
+        uint8_t age : 6 = 0; // the search (Begin) that stored it, modulo 64
     };
     enum : uint8_t { BOUND_NONE = 0, BOUND_UPPER = 1, BOUND_LOWER = 2, BOUND_EXACT = 3 };
 
@@ -128,6 +129,7 @@ private:
     bool aborted_ = false;
     bool sliceOver_ = false;
     int64_t nodes_ = 0;
+    uint8_t age_ = 0;
     int64_t sliceStartNodes_ = 0;
     static constexpr int64_t MIN_SLICE_NODES = 256;
     // The best root move of the iteration under way, once one beats the window's lower bound.

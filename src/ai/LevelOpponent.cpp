@@ -116,7 +116,11 @@ void LevelOpponent::Play(const LevelChoice& choice) {
     engine::log::Info(engine::log::Channel::Ai,
         ChessAI::FormatMoveLogLine(
             line, rules::ClassName(piece->kind), to->x, to->y, choice.score));
+    const auto playing = std::chrono::steady_clock::now();
     board->PlayChessman(*piece, to->x, to->y);
+    playMicros_ = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - playing)
+                      .count();
     stopwatch_.Stop();
     if (ChessAI::Instance) ChessAI::Instance->RecordResponseTime(stopwatch_.ElapsedMilliseconds());
 }

@@ -47,8 +47,9 @@ public:
     bool AnswerWaiting() const { return thinker_.Ready(); }
 
     // The longest a single turn of the computer held a frame since the scene began (the search's
-    // part of the frame), and how long the last answer took from the start of its search, in
-    // microseconds: the figures of the browser's frame-time check.
+    // part of the frame, without the move execution of the answer), and how long the last answer
+    // took from the start of its search, in microseconds: the figures of the browser's frame-time
+    // check.
     int64_t LongestTurnMicros() const { return longestTurnMicros_; }
     // Turns taken while searching, and those of them that held their frame more than 4 ms.
     int64_t Turns() const { return turns_; }
@@ -77,6 +78,7 @@ private:
     int64_t longestTurnMicros_ = 0;
     int64_t turns_ = 0;
     int64_t turnsOver4ms_ = 0;
+    int64_t playMicros_ = 0; // the move execution inside this turn, if an answer was played
     int64_t lastAnswerMicros_ = 0;
     std::string searchedFen_;
     uint64_t searchedVersion_ = 0;

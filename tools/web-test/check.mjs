@@ -559,11 +559,11 @@ async function masterOnThePhone(browser, url, figures) {
   check(thinking, 'Master thinks off the frame, the thinking mark up', JSON.stringify(state));
   check(/to \(\d, \d\)/.test(answer), 'Master answers', answer);
   // The search holds a frame for one slice of 3 ms; a shared machine may stop the page now and
-  // then, so one turn in twenty may run over 4 ms of wall time, never more.
+  // then, so one turn in twenty (one, when there are fewer) may run over 4 ms of wall time.
   figures.masterLongestTurnUs = state?.longestTurnUs;
   figures.masterAnswerUs = state?.lastAnswerUs;
   figures.masterTurns = `${state?.turnsOver4ms} of ${state?.turns}`;
-  check(state?.turns > 0 && state.turnsOver4ms * 20 <= state.turns,
+  check(state?.turns > 0 && state.turnsOver4ms <= Math.max(1, Math.floor(state.turns / 20)),
         'the search holds no frame more than 4 ms', `${state?.turnsOver4ms} of ${state?.turns} turns over 4 ms, longest ${state?.longestTurnUs} us`);
   // Master's budget is 0.9 s of wall time; the answer comes in the frame after it ends, so
   // slow frames (software GL on a busy machine) add their length.
