@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "ai/Levels.h"
+#include "ai/Thinker.h"
 #include "platform/engine/Log.h"
 
 namespace {
@@ -62,6 +64,32 @@ int main(int argc, char** argv) {
         std::printf("level_%d_%s_nodes_per_s: %.0f\nlevel_%d_%s_depth_p50: %.1f\n"
                     "level_%d_%s_move_ms_max: %.1f\n",
             level, name, Median(nps), level, name, Median(depth), level, name, maxMs);
+    }
+    // Master as the browser runs it: slices of Thinker::SLICE_MICROSECONDS with a frame's gap
+    // between them; how long each slice held its frame.
+    std::vector<double> slices;
+    for (const char* fen : POSITIONS) {
+        ai::fast::FastBoard board;
+        if (!board.SetFen(fen)) continue;
+        searcher.Clear();
+        ai::fast::SearchLimits limits;
+        limits.timeMs = ai::ProfileOf(ai::LEVEL_MAX).timeMs;
+        searcher.Begin(board, limits);
+        for (;;) {
+            const auto start = std::chrono::steady_clock::now();
+            const bool done = searcher.Step(ai::Thinker::SLICE_MICROSECONDS);
+            slices.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                    .count());
+            if (done) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(13));
+        }
+    }
+    std::sort(slices.begin(), slices.end());
+    if (!slices.empty()) {
+        std::printf(
+            "master_slice_p50_us: %.0f\nmaster_slice_p95_us: %.0f\nmaster_slice_max_us: %.0f\n",
+            slices[slices.size() / 2], slices[slices.size() * 95 / 100], slices.back());
     }
     return 0;
 }
