@@ -6,8 +6,8 @@
 // desktop (the engine goes, its store saved), then the page shows a card to play again. A setting
 // of the address that is not understood is named in a notice over the game, which runs without
 // it; a window that cannot open or a render error shows a card in place of a black page.
-#include "app/Startup.h"
 #include "ai/LevelOpponent.h"
+#include "app/Startup.h"
 #include "board/BoardManager.h"
 #include "platform/ads_sdk/AdLayout.h"
 #include "platform/ads_sdk/AdNetwork.h"
