@@ -4,7 +4,7 @@ RELEASE_DIR := build
 ASAN_DIR := build/asan
 CMAKE_FLAGS ?=
 
-.PHONY: play test build deps asan bench strength soak fuzz clean format format-check web web-serve web-test analytics-collector
+.PHONY: play test build deps asan bench strength soak fuzz clean format format-check web web-serve web-test analytics-collector screenshots
 
 deps:
 	@scripts/install-deps
@@ -41,6 +41,10 @@ bench: deps build
 # STRENGTH_JOBS, STRENGTH_MATCHES); not part of make test.
 strength: build
 	@scripts/run-strength
+
+# The README's pictures in docs/screenshots/ (the window under Xvfb at 1280x720 and 390x844).
+screenshots: deps build
+	@scripts/screenshots $(RELEASE_DIR)
 
 # 500 games of random white moves against the computer, the board checked after every move.
 SOAK_GAMES ?= 500

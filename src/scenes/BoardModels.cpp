@@ -194,8 +194,26 @@ std::shared_ptr<const Mesh> Labels() {
 }
 
 std::shared_ptr<const Mesh> Table() {
-    return std::make_shared<const Mesh>(render::Transformed(render::Plane({ 60.0f, 60.0f }),
+    return std::make_shared<const Mesh>(render::Transformed(render::Disc(TABLE_RADIUS, 96),
         glm::translate(glm::mat4(1.0f), glm::vec3(3.5f, -0.16f, 3.5f))));
+}
+
+// A sphere about the board's centre turned inside out: its faces and normals look inward.
+std::shared_ptr<const Mesh> Backdrop() {
+    std::vector<render::ProfilePoint> profile;
+    for (int i = 0; i <= 16; ++i) {
+        const float a = glm::radians(-90.0f + 180.0f * static_cast<float>(i) / 16.0f);
+        profile.push_back({ std::cos(a), std::sin(a) });
+    }
+    render::LatheOptions options;
+    options.segments = 32;
+    Mesh sphere = render::Transformed(render::Lathe(profile, options),
+        glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(3.5f, 0.0f, 3.5f)),
+            glm::vec3(BACKDROP_RADIUS)));
+    for (Vertex& v : sphere.vertices) v.normal = -v.normal;
+    for (size_t i = 0; i + 2 < sphere.indices.size(); i += 3)
+        std::swap(sphere.indices[i + 1], sphere.indices[i + 2]);
+    return std::make_shared<const Mesh>(std::move(sphere));
 }
 
 // --- Tiles ---
@@ -238,7 +256,8 @@ Mesh RingBetween(const std::vector<glm::vec3>& outer, const std::vector<glm::vec
 } // namespace
 
 const BoardModels& SharedBoardModels() {
-    static const BoardModels models { Squares(true), Squares(false), Frame(), Labels(), Table() };
+    static const BoardModels models { Squares(true), Squares(false), Frame(), Labels(), Table(),
+        Backdrop() };
     return models;
 }
 

@@ -19,8 +19,16 @@ struct BoardModels {
     std::shared_ptr<const engine::Mesh> frame;
     // a–h along the near edge, 1–8 along both sides, all upright from white's seat.
     std::shared_ptr<const engine::Mesh> labels;
+    // A round table top around the board, and the backdrop: a dome over it, seen from inside,
+    // that fills whatever of the screen the table leaves.
     std::shared_ptr<const engine::Mesh> table;
+    std::shared_ptr<const engine::Mesh> backdrop;
 };
+
+// The table's and the backdrop's radius about the board's centre: within every camera's far
+// plane, the table's edge deep in the cameras' fog.
+constexpr float TABLE_RADIUS = 44.0f;
+constexpr float BACKDROP_RADIUS = 46.0f;
 
 // Built once, on first use.
 const BoardModels& SharedBoardModels();

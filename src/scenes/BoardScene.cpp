@@ -316,7 +316,7 @@ engine::SceneDef BoardScene(BoardSceneOptions options) {
                 auto* camera = cameraObject->AddComponent<engine::Camera>();
                 camera->nearPlane = 0.5f;
                 camera->farPlane = 80.0f;
-                camera->clearColor = { 0.08f, 0.09f, 0.11f, 1.0f };
+                SetBackdrop(*camera);
                 cameraObject->AddComponent<BoardCameraFit>();
                 auto* orbit = cameraObject->AddComponent<CameraOrbit>();
 

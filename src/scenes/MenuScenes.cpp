@@ -7,6 +7,8 @@
 #include "analytics/GameAnalyticsManager.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/UI.h"
+#include "platform/render/MeshBuilder.h"
+#include "scenes/PieceModels.h"
 #include "scenes/SceneParts.h"
 #include "ui/CameraRotate.h"
 #include "ui/LevelButton.h"
@@ -61,30 +63,38 @@ void AddTurningBoard(engine::Engine& e) {
         glm::quatLookAtLH(glm::normalize(BOARD_CENTRE - eye), glm::vec3(0, 1, 0)));
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     camera->fieldOfView = 45.0f;
-    camera->clearColor = { 0.08f, 0.09f, 0.11f, 1.0f };
+    SetBackdrop(*camera);
     cameraObject->AddComponent<MenuCameraFit>();
 }
 
-// A translucent card in the middle of the screen, with a title and a line under it.
-GameObject* AddCard(engine::Engine& e, const char* title, const char* subtitle, float height) {
+// The menus' card: ebony-dark and translucent in the middle of the screen, its title in the
+// gold of the board's letters, a line under it. The welcome screen's title stands above the card,
+// where the 3D king stands beside it; the other cards carry theirs inside.
+constexpr glm::vec4 TITLE_GOLD { 0.96f, 0.8f, 0.46f, 1.0f };
+constexpr float TITLE_SIZE = 64.0f;
+constexpr float TITLE_BOX = 84.0f;
+
+GameObject* AddCard(engine::Engine& e, const char* title, const char* subtitle, float height,
+    bool titleAbove = false) {
     GameObject* card = e.CreateObject("Card");
     auto* panel = card->AddComponent<engine::UIPanel>();
     panel->size = { 480.0f, height };
-    panel->color = { 0.05f, 0.06f, 0.08f, 0.78f };
+    panel->color = { 0.1f, 0.07f, 0.05f, 0.8f };
     panel->cornerRadius = 24.0f;
 
     auto* titleText = e.CreateObject("Title", card)->AddComponent<engine::UIText>();
     titleText->text = title;
-    titleText->fontSize = 64.0f;
-    titleText->size = { 440.0f, 84.0f };
-    titleText->offset = { 0.0f, -height * 0.5f + 70.0f };
+    titleText->fontSize = TITLE_SIZE;
+    titleText->color = TITLE_GOLD;
+    titleText->size = { 440.0f, TITLE_BOX };
+    titleText->offset = { 0.0f, titleAbove ? -height * 0.5f - 60.0f : -height * 0.5f + 70.0f };
 
     auto* line = e.CreateObject("Subtitle", card)->AddComponent<engine::UIText>();
     line->text = subtitle;
     line->fontSize = 24.0f;
-    line->color = { 0.85f, 0.82f, 0.74f, 1.0f };
+    line->color = { 0.9f, 0.84f, 0.72f, 1.0f };
     line->size = { 440.0f, 36.0f };
-    line->offset = { 0.0f, -height * 0.5f + 130.0f };
+    line->offset = { 0.0f, titleAbove ? -height * 0.5f + 60.0f : -height * 0.5f + 130.0f };
     return card;
 }
 
@@ -105,6 +115,60 @@ engine::UIButton* AddLevelButton(
     level->Update();
     button->AddListener(level, &ui::LevelButton::Choose);
     return button;
+}
+
+// The welcome screen's king: a boxwood king beside the game's name, turning slowly. Each frame it
+// is set in front of the camera where the title shows, the height of one and a half lines of the
+// title, so it keeps its place beside the name at every screen size.
+class TitleKing : public engine::Component {
+public:
+    engine::Weak<engine::UIText> title;
+    float degreesPerSecond = 30.0f;
+
+    void Update() override {
+        engine::Engine& e = gameObject()->engine();
+        const engine::Camera* camera = e.MainCamera();
+        if (!camera || !title) return;
+        const glm::vec2 screen = e.screenSize();
+        const engine::Rect r = title->ScreenRect(screen);
+        // The name's width, from its letters' usual advance in the UI font (about 0.6 em).
+        const float pixelsPerUnit = r.size().y / TITLE_BOX;
+        const float halfName
+            = 0.3f * TITLE_SIZE * pixelsPerUnit * static_cast<float>(title->text.size());
+        const float kingPixels = r.size().y * 1.5f;
+        const glm::vec2 foot(
+            r.center().x - halfName - kingPixels * 0.35f, r.center().y + kingPixels * 0.45f);
+        const engine::Ray ray = camera->ScreenPointToRay(foot, screen);
+        constexpr float DISTANCE = 4.0f;
+        const glm::vec3 at = ray.origin + ray.direction * DISTANCE;
+        const float depth = glm::dot(at - ray.origin, camera->gameObject()->forward());
+        const float worldPerPixel
+            = 2.0f * depth * std::tan(glm::radians(camera->fieldOfView) * 0.5f) / screen.y;
+        spin_ += degreesPerSecond * static_cast<float>(e.unscaledDeltaTime());
+        gameObject()->SetPosition(at);
+        gameObject()->SetRotation(camera->gameObject()->rotation()
+            * glm::angleAxis(glm::radians(spin_), glm::vec3(0, 1, 0)));
+        gameObject()->localScale = glm::vec3(kingPixels * worldPerPixel / height_);
+    }
+
+    void Start() override {
+        height_ = render::MeshBounds(*PieceMesh(rules::PieceKind::King)).max.y;
+    }
+
+private:
+    float spin_ = 0.0f;
+    float height_ = 1.0f;
+};
+
+void AddTitleKing(engine::Engine& e, GameObject* card) {
+    GameObject* king = e.CreateObject("TitleKing");
+    engine::Material m = PieceMaterial(true);
+    m.castShadow = false;
+    m.receiveShadow = false;
+    king->AddComponent<engine::MeshRenderer>(PieceMesh(rules::PieceKind::King), m);
+    auto* logo = king->AddComponent<TitleKing>();
+    for (GameObject* child : card->children())
+        if (child->name == "Title") logo->title = child->GetComponent<engine::UIText>();
 }
 
 // The settings card over the main menu: a switch for each of the player's choices and a way back.
@@ -135,9 +199,10 @@ engine::SceneDef WelcomeScene() {
                 AddAnalyticsManager(e);
                 AddTurningBoard(e);
                 GameObject* card
-                    = AddCard(e, "chess3d", "You play white against the computer", 300.0f);
+                    = AddCard(e, "chess3d", "You play white against the computer", 220.0f, true);
+                AddTitleKing(e, card);
                 auto* welcome = card->AddComponent<Welcome>();
-                AddCardButton(e, card, "StartButton", "Start", 80.0f, GO_BUTTON)
+                AddCardButton(e, card, "StartButton", "Start", 40.0f, GO_BUTTON)
                     ->AddListener(welcome, &Welcome::StartGame);
             } };
 }

@@ -40,6 +40,13 @@ Material Surface(glm::vec4 color, float specular, float shininess) {
     return m;
 }
 
+void SetBackdrop(engine::Camera& camera) {
+    camera.clearColor = BACKDROP_COLOR;
+    camera.fogStart = 24.0f;
+    camera.fogEnd = TABLE_RADIUS;
+    camera.vignette = 0.35f;
+}
+
 void AddSun(engine::Engine& e) {
     engine::GameObject* sun = e.CreateObject("Sun");
     sun->localRotation
@@ -51,7 +58,12 @@ void AddSun(engine::Engine& e) {
 
 void AddBoardModels(engine::Engine& e) {
     const BoardModels& board = SharedBoardModels();
-    AddModel(e, "Table", board.table, Surface({ 0.17f, 0.2f, 0.19f, 1.0f }, 0.05f, 8.0f));
+    Material backdrop = Surface(BACKDROP_COLOR, 0.0f, 1.0f);
+    backdrop.unlit = true;
+    backdrop.castShadow = false;
+    backdrop.receiveShadow = false;
+    AddModel(e, "Backdrop", board.backdrop, backdrop);
+    AddModel(e, "Table", board.table, Surface({ 0.2f, 0.135f, 0.09f, 1.0f }, 0.08f, 12.0f));
     // Walnut for the frame and the dark squares, maple for the light ones, under a lacquer that
     // mirrors the pieces a little.
     Material frame = Surface({ 0.3f, 0.18f, 0.1f, 1.0f }, 0.35f, 40.0f);

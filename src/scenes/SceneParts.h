@@ -2,6 +2,7 @@
 // The parts that the scenes with a board share: the sun, the table, the frame with its letters
 // and numbers, the squares, the pieces as plain models, and the buttons of their cards. The board
 // scene adds the game; the menus show the board turning behind their buttons.
+#include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Mesh.h"
 #include "platform/engine/UI.h"
@@ -13,6 +14,12 @@ namespace scenes {
 
 // A lit surface of one colour.
 engine::Material Surface(glm::vec4 color, float specular, float shininess);
+
+// The colour of the backdrop, of the cameras' fog and of their clear: a warm dark room.
+constexpr glm::vec4 BACKDROP_COLOR { 0.1f, 0.085f, 0.075f, 1.0f };
+
+// A camera's backdrop: its clear colour, fog over the far table, and a gentle vignette.
+void SetBackdrop(engine::Camera& camera);
 
 // The scene's directional light and ambient.
 void AddSun(engine::Engine& e);

@@ -4,6 +4,7 @@
 #include "platform/render/MeshBuilder.h"
 #include "scenes/PieceModels.h"
 #include "scenes/SceneParts.h"
+#include "tests/scenes/MeshRay.h"
 
 #include <gtest/gtest.h>
 
@@ -21,32 +22,10 @@ using rules::PieceKind;
 constexpr PieceKind TALLEST_FIRST[] = { PieceKind::King, PieceKind::Queen, PieceKind::Bishup,
     PieceKind::Knight, PieceKind::Rook, PieceKind::Pawn };
 
-// The distance along the ray to the nearest triangle it meets, from either side.
-std::optional<float> Hit(const Mesh& mesh, glm::vec3 from, glm::vec3 direction) {
-    std::optional<float> nearest;
-    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-        const glm::vec3 a = mesh.vertices[mesh.indices[i]].position;
-        const glm::vec3 b = mesh.vertices[mesh.indices[i + 1]].position;
-        const glm::vec3 c = mesh.vertices[mesh.indices[i + 2]].position;
-        const glm::vec3 e1 = b - a, e2 = c - a;
-        const glm::vec3 p = glm::cross(direction, e2);
-        const float det = glm::dot(e1, p);
-        if (std::abs(det) < 1e-12f) continue;
-        const glm::vec3 t = from - a;
-        const float u = glm::dot(t, p) / det;
-        if (u < 0.0f || u > 1.0f) continue;
-        const glm::vec3 q = glm::cross(t, e1);
-        const float v = glm::dot(direction, q) / det;
-        if (v < 0.0f || u + v > 1.0f) continue;
-        const float d = glm::dot(e2, q) / det;
-        if (d > 0.0f && (!nearest || d < *nearest)) nearest = d;
-    }
-    return nearest;
-}
-
 // Where a ray from `from` along a unit `direction` first meets the piece.
 std::optional<glm::vec3> FirstPoint(PieceKind kind, glm::vec3 from, glm::vec3 direction) {
-    if (auto d = Hit(*scenes::PieceMesh(kind), from, direction)) return from + direction * *d;
+    if (auto d = tests::Hit(*scenes::PieceMesh(kind), from, direction))
+        return from + direction * *d;
     return std::nullopt;
 }
 

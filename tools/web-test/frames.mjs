@@ -1,8 +1,9 @@
 // The browser build's drawn-frame time: serves a built site (build/web/site) on 127.0.0.1, opens
 // it in headless Chromium as the phone of check.mjs (390x844 CSS pixels at device scale 3, so a
 // 1170x2532 canvas, drawn by SwiftShader), taps Start and times the main menu, whose turntable
-// draws every frame: the mean step of those frames (engine step, drawing and the GL calls
-// the browser runs for it). Prints `name: value` figures for make bench.
+// draws every frame: the steps of those frames (engine step, drawing and the GL calls the
+// browser runs for it) over the frames drawn (a frame that draws nothing costs next to nothing).
+// Prints `name: value` figures for make bench.
 //
 // usage: node frames.mjs SITE_DIR [SETTINGS]   e.g. SETTINGS quality=low (the page's address
 //        settings); exit code 0 when the figure was measured
@@ -66,8 +67,8 @@ try {
   console.log(`web_menu_frames: ${frames}`);
   console.log(`web_menu_drawn_frames: ${drawn}`);
   if (drawn > 0) {
-    console.log(`web_drawn_frame_ms: ${((after.stepMs - before.stepMs) / frames).toFixed(2)}`);
-    status = drawn === frames ? 0 : 1;
+    console.log(`web_drawn_frame_ms: ${((after.stepMs - before.stepMs) / drawn).toFixed(2)}`);
+    status = 0;
   }
 } finally {
   await browser.close();

@@ -18,6 +18,12 @@ public:
     float nearPlane = 0.1f;
     float farPlane = 200.0f;
     glm::vec4 clearColor { 0.10f, 0.11f, 0.13f, 1.0f };
+    // Lit surfaces fade into the clear colour from fogStart to fogEnd world units away (no fog
+    // while fogEnd is not beyond fogStart), so a table's far edge meets the backdrop unseen.
+    float fogStart = 0.0f;
+    float fogEnd = 0.0f;
+    // How much the picture darkens toward its corners (0 none, 1 to black at the corners).
+    float vignette = 0.0f;
     // Moves the picture's centre off the screen's centre, in normalised device units (x right,
     // y up; 1 is half the screen): a view fitted to one part of the screen is drawn there.
     glm::vec2 lensShift { 0.0f };

@@ -137,6 +137,10 @@ std::variant<std::unique_ptr<Renderer>, std::string> Renderer::Create(
         s.Uniform("uShadowMap"),
         s.Uniform("uShadowTexel"),
         s.Uniform("uWood"),
+        s.Uniform("uFogColor"),
+        s.Uniform("uFogRange"),
+        s.Uniform("uScreen"),
+        s.Uniform("uVignette"),
     };
     r->quality_ = options.quality;
     r->shadowModel_ = r->shadowProgram_.Uniform("uModel");
@@ -477,6 +481,7 @@ uint64_t Renderer::Signature(const engine::Engine& engine, glm::ivec2 framebuffe
             * camera->ViewMatrix());
         hash.Add(camera->gameObject()->position());
         hash.Add(camera->clearColor);
+        hash.Add(glm::vec3(camera->fogStart, camera->fogEnd, camera->vignette));
         hash.Add(light.toLight);
         hash.Add(light.color);
         hash.Add(light.ambient);
@@ -572,6 +577,11 @@ std::optional<std::string> Renderer::Render(
         float texel = shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f;
         glUniform2f(scene_.shadowTexel, texel, texel);
         glUniform1i(scene_.wood, 1);
+        const glm::vec3 fogColor = ToLinear(glm::vec3(clear));
+        glUniform3fv(scene_.fogColor, 1, glm::value_ptr(fogColor));
+        glUniform2f(scene_.fogRange, camera->fogStart, camera->fogEnd);
+        glUniform2f(scene_.screen, screen.x, screen.y);
+        glUniform1f(scene_.vignette, camera->vignette);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, woodTexture_);
         glActiveTexture(GL_TEXTURE0);

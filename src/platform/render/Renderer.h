@@ -139,6 +139,7 @@ private:
         GLint baseColor, specular, shininess, unlit, receiveShadow, shadows;
         GLint grain, grainStrength, rimColor, rim, reflection;
         GLint cameraPos, toLight, up, lightColor, ambient, shadowMap, shadowTexel, wood;
+        GLint fogColor, fogRange, screen, vignette;
     } scene_ {};
     GLint shadowModel_ = -1, shadowLightViewProj_ = -1;
     GLint lineViewProj_ = -1;

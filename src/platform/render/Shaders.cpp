@@ -57,6 +57,10 @@ uniform vec3 uAmbient;     // linear
 uniform sampler2DShadow uShadowMap;
 uniform vec2 uShadowTexel;
 uniform sampler2D uWood;   // grey grain, repeating, about 0.5 on average
+uniform vec3 uFogColor;    // linear
+uniform vec2 uFogRange;    // start and end distance; no fog when end <= start
+uniform vec2 uScreen;      // framebuffer pixels
+uniform float uVignette;
 
 out vec4 fragColor;
 
@@ -99,9 +103,15 @@ float Grain() {
     return 1.0 + uGrainStrength * 2.0 * (texture(uWood, uv).r - 0.5);
 }
 
+// Toward the picture's corners a little darker, the same on every surface.
+float Vignette() {
+    vec2 q = gl_FragCoord.xy / uScreen - 0.5;
+    return 1.0 - uVignette * dot(q, q) * 2.0;
+}
+
 void main() {
     if (uUnlit) {
-        fragColor = uBaseColor;
+        fragColor = vec4(uBaseColor.rgb * Vignette(), uBaseColor.a);
         return;
     }
     vec3 n = normalize(vNormal);
@@ -120,13 +130,15 @@ void main() {
     // against a square of its own shade.
     float edge = 1.0 - max(dot(n, toCamera), 0.0);
     color = mix(color, uRimColor, uRim * edge * edge * edge);
+    if (uFogRange.y > uFogRange.x)
+        color = mix(color, uFogColor, smoothstep(uFogRange.x, uFogRange.y, length(vWorld - uCameraPos)));
     float alpha = uBaseColor.a;
     if (uReflection > 0.0) {
         // The image fades with its distance below the lacquer, as in a soft gloss.
         float fade = clamp(1.0 + vWorld.y / 0.6, 0.0, 1.0);
         alpha = uReflection * fade * fade;
     }
-    fragColor = vec4(ToDisplay(min(color, vec3(1.0))), alpha);
+    fragColor = vec4(ToDisplay(min(color, vec3(1.0))) * Vignette(), alpha);
 }
 )";
 
