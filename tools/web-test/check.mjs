@@ -414,6 +414,12 @@ async function playAsPhone(browser, url, figures) {
   await expectButton(game, shot, 'StartButton', isBlueButton);
   await expectButtonHeight(game, ['StartButton']);
 
+  // Without a quality in the address, the first drawn frames choose it (the menus' turning board
+  // draws every frame).
+  const quality = await game.waitForLine('web: quality');
+  check(/^\[engine\] web: quality (low|high) \(drawn frames take [0-9.]+ ms\)$/.test(quality),
+        'the first drawn frames choose the quality', quality);
+
   let mark = await tapButton(game, 'StartButton', 'Loading scene 1 MainMenu');
   await game.frames();
   shot = await game.screenshot('main-menu');
