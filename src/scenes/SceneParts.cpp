@@ -62,7 +62,8 @@ void AddBoardModels(engine::Engine& e) {
     backdrop.unlit = true;
     backdrop.castShadow = false;
     backdrop.receiveShadow = false;
-    AddModel(e, "Backdrop", board.backdrop, backdrop);
+    // Drawn after everything else that is opaque, so that only what the rest leaves is filled.
+    AddModel(e, "Backdrop", board.backdrop, backdrop, 1);
     AddModel(e, "Table", board.table, Surface({ 0.2f, 0.135f, 0.09f, 1.0f }, 0.08f, 12.0f));
     // Walnut for the frame and the dark squares, maple for the light ones, under a lacquer that
     // mirrors the pieces a little.
