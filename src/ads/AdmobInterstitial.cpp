@@ -1,6 +1,7 @@
 #include "ads/AdmobInterstitial.h"
 
 #include "ads/AdReporting.h"
+#include "platform/ads_sdk/AdNetwork.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Settings.h"
 
@@ -25,6 +26,7 @@ void AdmobInterstitial::LoadInterstitialAd() {
         _interstitialAd.reset();
     }
     log::Info(Channel::Ads, "Loading the interstitial ad.");
+    loadFailed_ = false;
     ads_sdk::AdRequest adRequest;
     engine::Weak<AdmobInterstitial> self(this);
     ads_sdk::InterstitialAd::Load(_adUnitId, adRequest,
@@ -35,6 +37,7 @@ void AdmobInterstitial::LoadInterstitialAd() {
                 log::Error(Channel::Ads,
                     "interstitial ad failed to load an ad with error : "
                         + (error ? error->ToString() : std::string()));
+                self->loadFailed_ = true;
                 return;
             }
             log::Info(Channel::Ads,
@@ -46,6 +49,10 @@ void AdmobInterstitial::LoadInterstitialAd() {
 
 bool AdmobInterstitial::CanShowInterstitialAd() const {
     return _interstitialAd && _interstitialAd->CanShowAd();
+}
+
+bool AdmobInterstitial::IsUp() const {
+    return _interstitialAd && ads_sdk::Network::Get().Showing(_interstitialAd.get());
 }
 
 void AdmobInterstitial::ShowInterstitialAd() {

@@ -35,8 +35,13 @@ public:
     void ShowInterstitialAd();
     // Whether ShowInterstitialAd would show an ad now.
     bool CanShowInterstitialAd() const;
+    // Whether the held ad is up on the screen.
+    bool IsUp() const;
+    // Whether the last load has failed (no ad will come until the next load).
+    bool LoadFailed() const { return loadFailed_; }
 
 private:
+    bool loadFailed_ = false;
     void RegisterEventHandlers(ads_sdk::InterstitialAd& interstitialAd);
 };
 

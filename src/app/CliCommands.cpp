@@ -6,6 +6,7 @@
 #include "app/ChessCommands.h"
 #include "board/BoardCommands.h"
 #include "ui/LevelCommands.h"
+#include "ui/UiCommands.h"
 
 namespace app {
 
@@ -24,6 +25,7 @@ void RegisterGameScenarioCommands() {
     analytics::RegisterScenarioCommands();
     ads::RegisterScenarioCommands();
     ui::RegisterLevelScenarioCommands();
+    ui::RegisterScenarioCommands();
 }
 
 } // namespace app

@@ -8,7 +8,9 @@
 // it; a window that cannot open or a render error shows a card in place of a black page.
 #include "ai/LevelOpponent.h"
 #include "app/Startup.h"
+#include "board/BoardCommands.h"
 #include "board/BoardManager.h"
+#include "board/GameStatus.h"
 #include "platform/ads_sdk/AdLayout.h"
 #include "platform/ads_sdk/AdNetwork.h"
 #include "platform/analytics_sdk/DeviceSdk.h"
@@ -17,6 +19,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/KeyValueStore.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Mesh.h"
 #include "platform/engine/Paths.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/UI.h"
@@ -219,7 +222,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void chess3d_touch(
 //   "frame"        {"frames":N,"drawn":D,"stepMs":T,"scene":"Board"}: frames stepped, frames
 //                  drawn, and the sum of their step times
 //   "ui NAME"      the screen rectangle of the UI element on the object NAME, and whether it shows
-//   "square X Y"   where the centre of square (X, Y) is drawn
+//   "square X Y H" where the point H world units above the centre of square (X, Y) is drawn (H
+//                  0 when left out: the square itself)
+//   "selected"     "X,Y": the square of the selected piece, or "none"
+//   "top X Y"      {"h":H}: the height of the highest point of the piece on square (X, Y) as it
+//                  is drawn (null when the square is empty)
+//   "status"       {"text":"..."}: the status line (null off the board scene)
 //   "fen FEN"      {"ok":B}: sets up the board's position from FEN (null off the board scene)
 //   "store KEY"    {"value":N,"saved":B}: the integer KEY of the key-value store (null when it has
 //                  none), and whether the store has no unsaved change
@@ -273,13 +281,37 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* chess3d_probe(const char* query) {
         const auto error = board->LoadFen(fen);
         out << "{\"ok\":" << (error ? "false" : "true") << "}";
     } else if (what == "square") {
-        float x = 0.0f, y = 0.0f;
+        float x = 0.0f, y = 0.0f, h = 0.0f;
         in >> x >> y;
+        if (!(in >> h)) h = 0.0f;
         const engine::Camera* camera = engine.MainCamera();
-        auto p = camera ? camera->WorldToScreenPoint({ x, 0.0f, y }, engine.screenSize())
-                        : std::nullopt;
+        auto p
+            = camera ? camera->WorldToScreenPoint({ x, h, y }, engine.screenSize()) : std::nullopt;
         if (!p) return answer.c_str();
         out << "{\"x\":" << p->x / css << ",\"y\":" << p->y / css << "}";
+    } else if (what == "selected") {
+        const board::BoardManager* board = board::BoardManager::Instance;
+        if (!board) return answer.c_str();
+        out << '"' << board::SelectedText(*board) << '"';
+    } else if (what == "top") {
+        int x = -1, y = -1;
+        in >> x >> y;
+        const board::BoardManager* board = board::BoardManager::Instance;
+        const rules::Chessman* piece = board ? board->Chessmans->AtOrNone(x, y) : nullptr;
+        const auto* look = piece && piece->gameObject()
+            ? piece->gameObject()->GetComponent<engine::MeshRenderer>()
+            : nullptr;
+        if (!look || !look->mesh) return answer.c_str();
+        const glm::mat4 model = look->DrawnModel();
+        float top = 0.0f;
+        for (const engine::Vertex& v : look->mesh->vertices)
+            top = std::max(top, (model * glm::vec4(v.position, 1.0f)).y);
+        out << "{\"h\":" << top << "}";
+    } else if (what == "status") {
+        // The status line's words hold no character that needs escaping in JSON.
+        const board::BoardManager* board = board::BoardManager::Instance;
+        if (!board) return answer.c_str();
+        out << "{\"text\":\"" << board::StatusText(*board) << "\"}";
     } else if (what == "data") {
         // Folder names of the game's own making: no character needs escaping in JSON.
         out << "{\"dir\":\"" << engine::paths::DataDir().string() << "\"}";

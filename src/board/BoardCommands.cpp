@@ -70,6 +70,12 @@ std::string TilesText() {
     return text.empty() ? "none" : text;
 }
 
+std::string SelectedText(const BoardManager& board) {
+    const rules::Chessman* piece = board.SelectedPiece();
+    if (!piece) return "none";
+    return std::to_string(piece->currentX) + ',' + std::to_string(piece->currentY);
+}
+
 void RegisterScenarioCommands() {
     host::RegisterScenarioCommand("fen", 1, -1,
         [](host::ScenarioContext&, const host::ScenarioLine& line) -> std::optional<std::string> {
@@ -119,6 +125,9 @@ void RegisterScenarioCommands() {
         return BoardManager::Instance ? BoardManager::Instance->Fen() : "(no board)";
     });
     host::RegisterShowTopic("tiles", [](host::ScenarioContext&) { return TilesText(); });
+    host::RegisterShowTopic("selected", [](host::ScenarioContext&) -> std::string {
+        return BoardManager::Instance ? SelectedText(*BoardManager::Instance) : "(no board)";
+    });
     host::RegisterShowTopic("moves", [](host::ScenarioContext&) -> std::string {
         return BoardManager::Instance ? MoveListText(BoardManager::Instance->MovesPlayed())
                                       : "(no board)";

@@ -5,11 +5,16 @@
 
 namespace board {
 
-// Adds `fen`, `expect-fen`, `expect-tiles` and the `show fen` and `show tiles` topics.
+class BoardManager;
+
+// Adds `fen`, `expect-fen`, `expect-tiles` and the board's `show` topics.
 void RegisterScenarioCommands();
 
 // The shown tiles as `show tiles` prints them: "blue 4,4 4,5 yellow 4,6", or "none". Kinds in
 // the order blue, yellow, red, purple, check; squares by column, then row.
 std::string TilesText();
+
+// The selected piece's square as `show selected` prints it: "3,6", or "none".
+std::string SelectedText(const BoardManager& board);
 
 } // namespace board

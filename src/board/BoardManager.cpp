@@ -7,6 +7,7 @@
 #include "highlights/BoardHighlights.h"
 #include "platform/engine/KeyValueStore.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Mesh.h"
 #include "platform/engine/Physics.h"
 #include "rules/Fen.h"
 #include "rules/MoveEffect.h"
@@ -91,6 +92,9 @@ void BoardManager::Start() {
     auto& store = engine::KeyValueStore::Default();
     const int started = store.GetInt(FIRST_TIME_KEY, 0);
     if (started < std::numeric_limits<int>::max()) store.SetInt(FIRST_TIME_KEY, started + 1);
+    const bool interstitial = store.GetInt(FIRST_TIME_KEY, 0) > 2 && AdmobInterstitial::_instance;
+    adBreak_ = interstitial ? AdBreak::Waiting : AdBreak::Over;
+    adBreakFrom_ = gameObject()->engine().realTime();
 }
 
 Chessman* BoardManager::SpawnChessman(int32_t index, glm::vec3 position) {
@@ -161,26 +165,123 @@ void BoardManager::Update() {
         if (ChessAI::Instance) ChessAI::Instance->NPCMove();
         return;
     }
-    if (!gameObject()->engine().input().PrimaryPressed()) return;
+    const engine::Input& input = gameObject()->engine().input();
+    if (drag_ && !input.PrimaryPressed()) {
+        ContinueDrag();
+        return;
+    }
+    if (drag_) EndDrag(false);
+    if (!input.PrimaryPressed()) return;
+    if (resigned_) return; // a game given up takes no more moves
+    if (InAdBreak()) return; // the interstitial's break: the game has not begun yet
+    const auto [x, y] = PressedSquare();
+    selectionX = x;
+    selectionY = y;
     if (!BoardGrid::OnBoard(selectionX, selectionY)) return;
-    if (!SelectedChessman)
+    if (!SelectedChessman) {
         SelectChessman();
-    else
+        // Held on, the press that selected may drag the piece.
+        if (SelectedChessman && input.PrimaryHeld())
+            drag_ = Drag { SelectedChessman.get(), input.pointerPosition() };
+    } else {
         MoveChessman(selectionX, selectionY);
+    }
 }
 
 void BoardManager::UpdateSelection() {
     selectionX = -1;
     selectionY = -1;
+    pointerRay_.reset();
     engine::Camera* camera = cam.get();
     if (!camera) return;
     engine::Engine& engine = gameObject()->engine();
     const engine::Ray ray
         = camera->ScreenPointToRay(engine.input().pointerPosition(), engine.screenSize());
+    pointerRay_ = ray;
     const auto hit = engine::Raycast(engine, ray, PICK_DISTANCE, "ChessPlane");
     if (!hit) return;
     selectionX = static_cast<int32_t>(hit->point.x + TILE_OFFSET);
     selectionY = static_cast<int32_t>(hit->point.z + TILE_OFFSET);
+}
+
+// --- Pressing and dragging pieces ---
+
+Chessman* BoardManager::PieceUnderPointer(const Chessman* ignore) const {
+    if (!pointerRay_) return nullptr;
+    Chessman* nearest = nullptr;
+    float nearestDistance = PICK_DISTANCE;
+    for (const auto& entry : ActiveChessmans) {
+        const engine::GameObject* object = entry.get();
+        Chessman* piece = object ? object->GetComponent<Chessman>() : nullptr;
+        if (!piece || piece->isRemoved || piece == ignore) continue;
+        const auto* look = object->GetComponent<engine::MeshRenderer>();
+        if (!look || !look->mesh || look->displayScale <= 0.0f) continue;
+        const auto distance = engine::IntersectMesh(*pointerRay_, *look->mesh, look->DrawnModel());
+        if (distance && *distance < nearestDistance) {
+            nearestDistance = *distance;
+            nearest = piece;
+        }
+    }
+    return nearest;
+}
+
+std::array<int32_t, 2> BoardManager::PressedSquare(const Chessman* ignore) const {
+    const std::array<int32_t, 2> plane { selectionX, selectionY };
+    if (SelectedChessman && allowedMoves && BoardGrid::OnBoard(plane[0], plane[1])
+        && allowedMoves->At(plane[0], plane[1]))
+        return plane;
+    if (const Chessman* piece = PieceUnderPointer(ignore))
+        return { piece->currentX, piece->currentY };
+    return plane;
+}
+
+void BoardManager::ContinueDrag() {
+    engine::Engine& engine = gameObject()->engine();
+    Chessman* piece = drag_->piece.get();
+    // Only the selected piece of a game going on, with the clock running, is dragged.
+    if (!piece || piece != SelectedChessman.get() || resigned_ || engine.timeScale() == 0.0f) {
+        EndDrag(false);
+        return;
+    }
+    if (!engine.input().PrimaryHeld()) {
+        EndDrag(drag_->following);
+        return;
+    }
+    const glm::vec2 at = engine.input().pointerPosition();
+    if (!drag_->following
+        && glm::distance(at, drag_->from) < DRAG_START_DP * engine.screenDensity())
+        return;
+    drag_->following = true;
+    // Under the pointer where its ray meets the board, kept to the table around it.
+    if (!pointerRay_ || std::abs(pointerRay_->direction.y) < 1e-6f) return;
+    const float t = -pointerRay_->origin.y / pointerRay_->direction.y;
+    if (t <= 0.0f) return;
+    glm::vec3 ground = pointerRay_->origin + pointerRay_->direction * t;
+    ground.x = std::clamp(ground.x, -1.0f, 8.0f);
+    ground.z = std::clamp(ground.z, -1.0f, 8.0f);
+    drag_->offset = ground - SquareCentre(piece->currentX, piece->currentY)
+        + glm::vec3(0.0f, DRAG_LIFT, 0.0f);
+    if (auto* look = piece->gameObject()->GetComponent<engine::MeshRenderer>())
+        look->displayOffset = drag_->offset;
+}
+
+void BoardManager::EndDrag(bool play) {
+    const Drag drag = *drag_;
+    drag_.reset();
+    Chessman* piece = drag.piece.get();
+    if (!piece || !drag.following) return;
+    auto* look = piece->gameObject()->GetComponent<engine::MeshRenderer>();
+    const auto [x, y] = PressedSquare(piece);
+    if (play && allowedMoves && BoardGrid::OnBoard(x, y) && allowedMoves->At(x, y)) {
+        // The drop is the press that moves. The motion, when it is on, takes the piece on from
+        // where it is drawn; otherwise it is drawn on its square at once.
+        selectionX = x;
+        selectionY = y;
+        MoveChessman(x, y);
+        if (look && look->displayOffset == drag.offset) look->displayOffset = glm::vec3(0.0f);
+        return;
+    }
+    if (look) look->displayOffset = glm::vec3(0.0f);
 }
 
 void BoardManager::DrawChessBoard() {
@@ -330,6 +431,7 @@ void BoardManager::BeginRecord() {
     setUpFen_ = Fen();
     fromStartPosition_ = setUpFen_ == START_FEN;
     endTold_ = false;
+    resigned_ = false;
     sideToMoveStuck_ = false;
     changed_.Emit();
     positionSetUp_.Emit();
@@ -384,7 +486,12 @@ void BoardManager::Resign() {
     if (endTold_) return; // the game is over already
     engine::log::Info(Channel::Board, "White resigns");
     isWhiteTurn = true;
+    resigned_ = true;
     SelectedChessman = nullptr;
+    allowedMoves.reset();
+    if (BoardHighlights::Instance) BoardHighlights::Instance->DisableAllHighlights();
+    MarkCheck();
+    ++boardVersion_; // the views say so
     TellGameEnd(GameEnding::WhiteResigned);
     gameOverShown_.Emit(true);
 }
@@ -414,19 +521,39 @@ engine::Routine BoardManager::IEDestoryAd() {
     if (banner && banner->_bannerView) banner->DestroyAd();
 }
 
-// From the third game on, the interstitial shows once per board scene: the first time the gate
-// finds one loaded and able to show. Until then it says once that none is ready.
+// From the third game on, each board scene shows one interstitial, at a break in play: before
+// the board takes its first press. The board waits, taking no press, until the ad has loaded
+// and AD_AFTER_PRESS seconds have passed since the last press of any kind (the one that started
+// the game, say), then shows it and goes on waiting until it has closed (or failed to open);
+// an ad that has not loaded within AD_BREAK_WAIT (or whose load failed) is said not to be ready,
+// once, and the game begins without it. Once the break is over no interstitial comes for the rest
+// of the scene. The times are real seconds: a paused clock does not hold the break up.
 void BoardManager::InterstitialGate() {
-    if (interstitialShown_) return;
-    if (engine::KeyValueStore::Default().GetInt(FIRST_TIME_KEY, 0) <= 2) return;
+    if (adBreak_ == AdBreak::Over) return;
+    const engine::Engine& engine = gameObject()->engine();
     AdmobInterstitial* interstitial = AdmobInterstitial::_instance.get();
-    if (interstitial && interstitial->CanShowInterstitialAd()) {
-        interstitial->ShowInterstitialAd();
-        interstitialShown_ = true;
-    } else if (!notReadyReported_) {
-        if (interstitial) interstitial->ShowInterstitialAd();
-        notReadyReported_ = true;
+    if (!interstitial) {
+        adBreak_ = AdBreak::Over;
+        return;
     }
+    const double waited = engine.realTime() - adBreakFrom_;
+    if (adBreak_ == AdBreak::Showing) {
+        const bool up = interstitial->IsUp();
+        adSeenUp_ = adSeenUp_ || up;
+        if ((adSeenUp_ && !up) || (!adSeenUp_ && waited >= AD_OPEN_WAIT)) adBreak_ = AdBreak::Over;
+        return;
+    }
+    if (interstitial->CanShowInterstitialAd() && engine.secondsSincePress() >= AD_AFTER_PRESS) {
+        interstitial->ShowInterstitialAd();
+        adBreak_ = AdBreak::Showing;
+        adBreakFrom_ = engine.realTime();
+        adSeenUp_ = false;
+        return;
+    }
+    if (waited < AD_BREAK_WAIT && !interstitial->LoadFailed()) return;
+    // Loaded but pressed on until the end: no ad, and nothing to say. Not loaded: not ready.
+    if (!interstitial->CanShowInterstitialAd()) interstitial->ShowInterstitialAd();
+    adBreak_ = AdBreak::Over;
 }
 
 // --- FEN ---

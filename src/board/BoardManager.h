@@ -7,9 +7,18 @@
 //
 // Steps, in the engine's order:
 //   Start()   scene start: publishes Instance, installs the board for the rules, finds the
-//             camera, spawns the 32 pieces and counts the board-scene start in "FirstTime".
+//             camera, spawns the 32 pieces and counts the board-scene start in "FirstTime";
+//             from the third, the board waits for the interstitial's break.
 //   Update()  every frame: the square under the pointer, the debug lines and a new ad routine,
 //             then white's press (select or move) or, on black's turn, the computer's move.
+//
+// A press acts on the square of the piece whose drawn body it falls on (the nearest to the
+// camera), except that with a piece selected a press on one of its targets is that target; a
+// press on no piece acts on the picking plane's square. A press that selects a piece and is
+// held may drag it: once the pointer has moved DRAG_START_DP from the press, the piece is drawn
+// lifted under it; released over a target (chosen as a press there would be) the move plays
+// through MoveChessman as a tap there would; released anywhere else, the piece is put back and
+// stays selected.
 #include "ai/OpponentBoard.h"
 #include "board/PlayedMove.h"
 #include "highlights/HighlightedBoard.h"
@@ -19,6 +28,7 @@
 #include "platform/engine/Signal.h"
 #include "rules/BoardState.h"
 #include "rules/MoveGrid.h"
+#include "rules/PieceRef.h"
 
 #include <array>
 #include <cstdint>
@@ -48,6 +58,17 @@ public:
     // Pointer rays reach this far; the board camera must stay closer to the picking plane.
     static constexpr float PICK_DISTANCE = 25.0f;
     static constexpr int32_t PREFAB_COUNT = 2 * rules::TEMPLATES_PER_COLOUR;
+    // A dragged piece is drawn this far above the board, and follows the pointer once it has
+    // moved this many density-independent pixels from its press.
+    static constexpr float DRAG_LIFT = 0.35f;
+    static constexpr float DRAG_START_DP = 8.0f;
+    // The interstitial's break (see InterstitialGate): how long a new board waits for its ad to
+    // load, how long after any press the ad may open, and how long a show may take to open.
+    static constexpr double AD_BREAK_WAIT = 2.0;
+    static constexpr double AD_AFTER_PRESS = 0.6;
+    static constexpr double AD_OPEN_WAIT = 1.0;
+    // Whether the board waits for the interstitial's break before it takes presses.
+    bool InAdBreak() const { return adBreak_ != AdBreak::Over; }
     static constexpr const char* START_FEN
         = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
@@ -89,7 +110,12 @@ public:
     void ExitGame();
     // White gives the game up: the turn goes to white, the loser (as when white cannot move),
     // GameEnded tells of it and the game-over screen is shown. Nothing once the game is over.
+    // From then on presses on the board select and move nothing, until the board is set up anew.
     void Resign();
+    // Whether the game has ended (no legal move for the side to move, or white resigned) since
+    // the position was set up.
+    bool IsGameOver() const { return endTold_; }
+    bool Resigned() const { return resigned_; }
 
     // --- The game as played ---
     // The moves played since the position was set up (scene start, EndGame or LoadFen).
@@ -143,6 +169,10 @@ public:
     // The square under the pointer, (-1, -1) when none; not clamped to the board.
     std::array<int32_t, 2> Selection() const override { return { selectionX, selectionY }; }
     bool WhiteToMove() const override { return isWhiteTurn; }
+    // The piece drawn lifted under the pointer, or none.
+    const rules::Chessman* DraggedPiece() const {
+        return drag_ && drag_->following ? drag_->piece.get() : nullptr;
+    }
 
     // The board's invariants: each live piece's scene object is in ActiveChessmans, stands on
     // the piece's square in the grid and in the world, and no other square holds a piece.
@@ -156,6 +186,14 @@ public:
 
 private:
     void UpdateSelection();
+    // The square a press under the pointer acts on (see the top of this file); it may lie off
+    // the board. `ignore` is left out of the pieces a press can fall on.
+    std::array<int32_t, 2> PressedSquare(const rules::Chessman* ignore = nullptr) const;
+    // The live piece, other than `ignore`, whose drawn body the pointer's ray meets first.
+    rules::Chessman* PieceUnderPointer(const rules::Chessman* ignore) const;
+    // The drag of the selected piece: following the pointer while it is held, then the drop.
+    void ContinueDrag();
+    void EndDrag(bool play);
     // Draws the grid and the hovered square's cross, then starts this frame's ad routine: the
     // drawing step runs in every frame of the board scene, whoever's turn it is.
     void DrawChessBoard();
@@ -168,7 +206,7 @@ private:
     void isCheckmate();
     // A new, not yet started instance of the ad routine.
     engine::Routine IEDestoryAd();
-    // The ad routine's first step: the interstitial gate on "FirstTime".
+    // The ad routine's first step: the interstitial gate on "FirstTime" (see the .cpp).
     void InterstitialGate();
     // Starts this frame's ad routine (see DrawChessBoard for the de-duplication).
     void StartAdRoutine();
@@ -183,6 +221,15 @@ private:
     void TellGameEnd(GameEnding ending);
 
     engine::Weak<engine::Camera> cam;
+    // The pointer's ray of this frame, when there is a camera.
+    std::optional<engine::Ray> pointerRay_;
+    struct Drag {
+        rules::PieceRef piece;
+        glm::vec2 from; // where it was pressed, in pixels
+        bool following = false;
+        glm::vec3 offset { 0.0f }; // where it is drawn, from its square
+    };
+    std::optional<Drag> drag_;
     std::vector<engine::Weak<engine::GameObject>> ActiveChessmans;
     int32_t selectionX = -1;
     int32_t selectionY = -1;
@@ -191,14 +238,18 @@ private:
     int32_t fullmoveNumber = 1;
     // Game time at which the newest waiting ad routine began.
     std::optional<double> adRoutineStartedAt_;
-    // The interstitial gate of this board scene: shown already, or said once it was not ready.
-    bool interstitialShown_ = false;
-    bool notReadyReported_ = false;
+    // The interstitial's break before the first press of this board scene: waiting for the ad
+    // (the board takes no press), the ad asked for or up, or over for the rest of the scene.
+    enum class AdBreak { Waiting, Showing, Over };
+    AdBreak adBreak_ = AdBreak::Over;
+    double adBreakFrom_ = 0.0; // real time at which the break (or the show) began
+    bool adSeenUp_ = false;
     // The record of the game since set-up, and who hears of it.
     std::vector<PlayedMove> movesPlayed_;
     bool fromStartPosition_ = true;
     std::string setUpFen_;
     bool endTold_ = false;
+    bool resigned_ = false;
     bool sideToMoveStuck_ = false; // the last end-of-game test found no legal move
     engine::Signal<const PlayedMove&> movePlayed_;
     engine::Signal<> positionSetUp_;

@@ -13,6 +13,7 @@ Outcome CurrentOutcome(const BoardManager& board) {
 }
 
 std::string StatusText(const BoardManager& board) {
+    if (board.Resigned()) return "White resigned · Black wins";
     const char* mover = board.isWhiteTurn ? "White" : "Black";
     const char* winner = board.isWhiteTurn ? "Black" : "White";
     const Outcome outcome = CurrentOutcome(board);
@@ -35,6 +36,7 @@ std::string StatusText(const BoardManager& board) {
 }
 
 std::string EndingText(const BoardManager& board) {
+    if (board.Resigned()) return "White resigned";
     switch (CurrentOutcome(board)) {
     case Outcome::Checkmate:
         return "Checkmate";

@@ -15,11 +15,12 @@ enum class Outcome { Playing, Check, Checkmate, NoLegalMoves };
 Outcome CurrentOutcome(const BoardManager& board);
 
 // The status line: "White to move · Move 12", "Black to move · Check · Move 12", and at the end
-// "Checkmate · White wins · Move 30" or "No legal moves · Black wins · Move 30".
+// "Checkmate · White wins · Move 30" or "No legal moves · Black wins · Move 30", and after a
+// resignation "White resigned · Black wins".
 std::string StatusText(const BoardManager& board);
 
-// How the game ended, under the winner's name on the game-over card: "Checkmate" or
-// "No legal moves"; empty while the game goes on.
+// How the game ended, under the winner's name on the game-over card: "Checkmate",
+// "No legal moves" or "White resigned"; empty while the game goes on.
 std::string EndingText(const BoardManager& board);
 
 } // namespace board

@@ -78,8 +78,11 @@ void PieceMotion::OnMove(const PlayedMove& move) {
             travel, start, SLIDE_SECONDS + TURN_SECONDS, true);
         add(mover, Path::Grow, glm::vec3(0.0f), start + SLIDE_SECONDS, TURN_SECONDS, false);
     } else {
+        // From where the piece is drawn: its old square, or where a drag let go of it.
+        const auto* look = mover ? mover->GetComponent<engine::MeshRenderer>() : nullptr;
+        const glm::vec3 drawn = look ? look->displayOffset : glm::vec3(0.0f);
         const Path path = move.kind == rules::PieceKind::Knight ? Path::Hop : Path::Slide;
-        add(mover, path, travel, start, SLIDE_SECONDS, false);
+        add(mover, path, travel + drawn, start, SLIDE_SECONDS, false);
     }
     if (move.castling) {
         if (rules::Chessman* rook = board->Chessmans->AtOrNone(move.rookToX, move.toY)) {

@@ -30,6 +30,7 @@
 #include "ui/PauseButtonPlace.h"
 #include "ui/PauseMenu.h"
 #include "ui/PgnOffer.h"
+#include "ui/Question.h"
 #include "ui/StatusLine.h"
 #include "ui/UpdateWinner.h"
 
@@ -246,16 +247,21 @@ void AddPausePanel(engine::Engine& e) {
     GameObject* panel = AddOverlayCard(e, "Pause", "Paused", { 480.0f, 556.0f }, -222.0f);
     pause->pauseMenuUI = panel;
 
-    AddCardButton(e, panel, "ResumeButton", "Resume", -136.0f, GO_BUTTON)
-        ->AddListener(pause, &PauseMenu::Resume);
-    AddCardButton(e, panel, "NewGameButton", "New Game", -54.0f, GO_BUTTON)
-        ->AddListener(pause, &PauseMenu::NewGame);
-    AddCardButton(e, panel, "ResignButton", "Resign", 28.0f, LEAVE_BUTTON)
-        ->AddListener(pause, &PauseMenu::Resign);
-    AddCardButton(e, panel, "OptionsButton", "Options", 110.0f, GO_BUTTON)
-        ->AddListener(pause, &PauseMenu::LoadOptions);
-    AddCardButton(e, panel, "PauseQuitButton", "Quit Game", 192.0f, LEAVE_BUTTON)
-        ->AddListener(pause, &PauseMenu::Quit);
+    // The column of buttons; the pause menu places them (Resign only while the game goes on).
+    pause->buttonTop = -136.0f;
+    pause->buttonStep = 82.0f;
+    const auto add
+        = [&](const char* name, const char* label, ButtonColors colors, void (PauseMenu::*act)()) {
+              auto* button = AddCardButton(e, panel, name, label, 0.0f, colors);
+              button->AddListener(pause, act);
+              pause->buttons.emplace_back(button);
+              return button;
+          };
+    add("ResumeButton", "Resume", GO_BUTTON, &PauseMenu::Resume);
+    add("NewGameButton", "New Game", GO_BUTTON, &PauseMenu::NewGame);
+    pause->resignButton = add("ResignButton", "Resign", LEAVE_BUTTON, &PauseMenu::AskResign);
+    add("OptionsButton", "Options", GO_BUTTON, &PauseMenu::LoadOptions);
+    add("PauseQuitButton", "Quit Game", LEAVE_BUTTON, &PauseMenu::Quit);
 
     // The question before a new game, over the pause card; it closes with the pause panel.
     GameObject* confirm
@@ -271,10 +277,20 @@ void AddPausePanel(engine::Engine& e) {
     question->color = { 0.85f, 0.82f, 0.74f, 1.0f };
     question->size = { 440.0f, 40.0f };
     question->offset = { 0.0f, -56.0f };
-    AddCardButton(e, confirm, "NewGameConfirmButton", "New Game", 28.0f, LEAVE_BUTTON)
-        ->AddListener(pause, &PauseMenu::ConfirmNewGame);
-    AddCardButton(e, confirm, "NewGameCancelButton", "Cancel", 112.0f, GO_BUTTON)
-        ->AddListener(pause, &PauseMenu::CancelNewGame);
+    auto* confirmNew
+        = AddCardButton(e, confirm, "NewGameConfirmButton", "New Game", 28.0f, LEAVE_BUTTON);
+    confirmNew->AddListener(pause, &PauseMenu::ConfirmNewGame);
+    auto* cancelNew = AddCardButton(e, confirm, "NewGameCancelButton", "Cancel", 112.0f, GO_BUTTON);
+    cancelNew->AddListener(pause, &PauseMenu::CancelNewGame);
+    confirm->AddComponent<ui::Question>()->answers = { confirmNew, cancelNew };
+
+    // The question before resigning, over the pause card; it closes with the pause panel.
+    const QuestionParts resign
+        = AddQuestion(e, "Resign", "Resign this game?", "", "Resign", LEAVE_BUTTON);
+    resign.question->gameObject()->SetParent(panel);
+    pause->resignQuestion = resign.question;
+    resign.confirm->AddListener(pause, &PauseMenu::Resign);
+    resign.cancel->AddListener(pause, &PauseMenu::CancelResign);
 }
 
 // A thumb-sized button in the top-left corner that does what Escape does: it pauses, and while

@@ -13,6 +13,7 @@
 #include "ui/CameraRotate.h"
 #include "ui/LevelButton.h"
 #include "ui/MainMenu.h"
+#include "ui/Question.h"
 #include "ui/SettingsMenu.h"
 #include "ui/Welcome.h"
 
@@ -221,22 +222,31 @@ engine::SceneDef MainMenuScene() {
             // Continue leads while there is an unfinished game; the card grows to hold it.
             const bool canContinue = MainMenu::CanContinue();
             const int buttons = canContinue ? 5 : 4;
-            const float height = 274.0f + 88.0f * static_cast<float>(buttons - 1);
+            const float height
+                = 274.0f + 88.0f * static_cast<float>(buttons - 1) + (canContinue ? 6.0f : 0.0f);
             GameObject* card = AddCard(e, "Main Menu", "Tap a piece, then its new square", height);
             auto* menu = card->AddComponent<MainMenu>();
             float y = -height * 0.5f + 210.0f;
+            auto* play = [&] {
+                if (!canContinue) return AddCardButton(e, card, "PlayButton", "Play", y, GO_BUTTON);
+                // Continue leads, the largest button; Play asks before the kept game is lost.
+                auto* resume = AddCardButton(e, card, "ContinueButton", "Continue", y, GO_BUTTON);
+                resume->size = { 400.0f, 84.0f };
+                resume->fontSize = 32.0f;
+                resume->AddListener(menu, &MainMenu::ContinueGame);
+                y += 94.0f;
+                return AddCardButton(e, card, "PlayButton", "Play", y, GO_BUTTON);
+            }();
             if (canContinue) {
-                AddCardButton(e, card, "ContinueButton", "Continue", y, GO_BUTTON)
-                    ->AddListener(menu, &MainMenu::ContinueGame);
-                y += 88.0f;
+                play->AddListener(menu, &MainMenu::AskNewGame);
+            } else {
+                play->AddListener(menu, &MainMenu::ForgetSavedGame);
+                play->AddListener(menu, &MainMenu::PlayGame);
             }
             // Play and, beside it, the level it will be played at.
-            auto* play = AddCardButton(e, card, "PlayButton", "Play", y, GO_BUTTON);
             play->size.x = 140.0f;
             play->offset.x = -150.0f;
             AddLevelButton(e, card, "LevelButton", y, 280.0f, 80.0f);
-            play->AddListener(menu, &MainMenu::ForgetSavedGame);
-            play->AddListener(menu, &MainMenu::PlayGame);
             y += 88.0f;
             AddCardButton(e, card, "RewardButton", "Watch an ad", y, GO_BUTTON)
                 ->AddListener(rewarded, &ads::AdmobRewardedVideo::ShowRewardedAd);
@@ -248,6 +258,13 @@ engine::SceneDef MainMenuScene() {
             AddCardButton(e, card, "QuitButton", "Quit", y, LEAVE_BUTTON)
                 ->AddListener(menu, &MainMenu::QuitGame);
             AddSettingsPanel(e, settingsMenu);
+            if (canContinue) {
+                const QuestionParts ask = AddQuestion(e, "Play", "Start a new game?",
+                    "The game in progress will be lost.", "New Game", LEAVE_BUTTON);
+                menu->newGameQuestion = ask.question;
+                ask.confirm->AddListener(menu, &MainMenu::ConfirmNewGame);
+                ask.cancel->AddListener(menu, &MainMenu::CancelNewGame);
+            }
         } };
 }
 

@@ -7,6 +7,7 @@
 #include "scenes/BoardModels.h"
 #include "scenes/PieceModels.h"
 #include "ui/PlayerSettings.h"
+#include "ui/Question.h"
 #include "ui/ShowWhileOn.h"
 
 #include <glm/gtc/constants.hpp>
@@ -121,6 +122,35 @@ engine::GameObject* AddOverlayCard(engine::Engine& e, const std::string& name,
     title->size = { cardSize.x - 40.0f, 70.0f };
     title->offset = { 0.0f, titleOffsetY };
     return panel;
+}
+
+QuestionParts AddQuestion(engine::Engine& e, const std::string& name, const char* title,
+    const char* line, const char* confirmLabel, ButtonColors confirmColors) {
+    const bool twoLines = line && *line;
+    const glm::vec2 card { 480.0f, twoLines ? 360.0f : 320.0f };
+    engine::GameObject* panel
+        = AddOverlayCard(e, name + "Question", title, card, twoLines ? -118.0f : -98.0f);
+    // Opaque: nothing of what it covers shows through.
+    e.Find(name + "QuestionCard")->GetComponent<engine::UIPanel>()->color.w = 1.0f;
+    auto* titleText = e.Find(name + "QuestionTitle")->GetComponent<engine::UIText>();
+    titleText->fontSize = 40.0f;
+    if (twoLines) {
+        auto* text = e.CreateObject(name + "QuestionLine", panel)->AddComponent<engine::UIText>();
+        text->text = line;
+        text->fontSize = 26.0f;
+        text->color = { 0.85f, 0.82f, 0.74f, 1.0f };
+        text->size = { card.x - 40.0f, 40.0f };
+        text->offset = { 0.0f, -62.0f };
+    }
+    const float first = twoLines ? 20.0f : 0.0f;
+    QuestionParts parts;
+    parts.question = panel->AddComponent<ui::Question>();
+    parts.confirm = AddCardButton(
+        e, panel, (name + "ConfirmButton").c_str(), confirmLabel, first, confirmColors);
+    parts.cancel = AddCardButton(
+        e, panel, (name + "CancelButton").c_str(), "Cancel", first + 84.0f, GO_BUTTON);
+    parts.question->answers = { parts.confirm, parts.cancel };
+    return parts;
 }
 
 engine::UIButton* AddCardButton(engine::Engine& e, engine::GameObject* card, const char* name,

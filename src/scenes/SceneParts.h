@@ -10,6 +10,10 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+namespace ui {
+class Question;
+}
+
 namespace scenes {
 
 // A lit surface of one colour.
@@ -51,6 +55,18 @@ engine::UIButton* AddCardButton(engine::Engine& e, engine::GameObject* card, con
 // title; the caller adds the card's lines and buttons as children of the returned panel.
 engine::GameObject* AddOverlayCard(engine::Engine& e, const std::string& name,
     const char* titleText, glm::vec2 cardSize, float titleOffsetY);
+
+// A question before something is lost, over the whole screen: an opaque card with the question
+// in one or two lines (`line` may be empty) and its two answers, named NAME + "ConfirmButton" and
+// NAME + "CancelButton" ("Cancel"). Hidden; its panel (NAME + "QuestionPanel") carries the
+// ui::Question that shows it. Built after what it covers, so it is drawn over it.
+struct QuestionParts {
+    ui::Question* question;
+    engine::UIButton* confirm;
+    engine::UIButton* cancel;
+};
+QuestionParts AddQuestion(engine::Engine& e, const std::string& name, const char* title,
+    const char* line, const char* confirmLabel, ButtonColors confirmColors);
 
 // The analytics manager. The first scene has one so that it is there before the first click;
 // the board scene carries one too, which removes itself when the first is alive.

@@ -112,11 +112,8 @@ void GameOverCard::Update() {
     if (!panel || !panel->activeInHierarchy() || endingWritten_) return;
     endingWritten_ = true;
     if (auto* t = ending.get()) {
-        if (const board::BoardManager* board = board::BoardManager::Instance) {
-            // The only other way the panel comes up is white giving the game up.
-            const std::string ending = board::EndingText(*board);
-            t->text = ending.empty() ? "White resigned" : ending;
-        }
+        if (const board::BoardManager* board = board::BoardManager::Instance)
+            t->text = board::EndingText(*board);
     }
 }
 

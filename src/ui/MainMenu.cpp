@@ -4,6 +4,7 @@
 #include "board/SavedGame.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "ui/Question.h"
 
 namespace ui {
 
@@ -20,6 +21,23 @@ void MainMenu::ContinueGame() {
 void MainMenu::ForgetSavedGame() {
     board::GameResume::requested = false;
     board::SavedGame::Remove();
+}
+
+void MainMenu::AskNewGame() {
+    if (newGameQuestion)
+        newGameQuestion->Open();
+    else
+        ConfirmNewGame();
+}
+
+void MainMenu::ConfirmNewGame() {
+    CancelNewGame();
+    ForgetSavedGame();
+    PlayGame();
+}
+
+void MainMenu::CancelNewGame() {
+    if (newGameQuestion) newGameQuestion->Close();
 }
 
 bool MainMenu::CanContinue() {

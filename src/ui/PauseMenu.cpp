@@ -5,6 +5,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
+#include "ui/Question.h"
 
 namespace ui {
 
@@ -12,10 +13,21 @@ using engine::log::Channel;
 
 void PauseMenu::Update() {
     if (gameObject()->engine().input().GetKeyDown(engine::keys::Escape)) TogglePause();
+    const board::BoardManager* board = board::BoardManager::Instance;
+    const bool offerResign = !(board && board->IsGameOver());
+    if (resignButton) resignButton->gameObject()->SetActive(offerResign);
+    if (!offerResign) CancelResign();
+    float y = buttonTop;
+    for (const auto& button : buttons) {
+        if (!button || !button->gameObject()->activeSelf()) continue;
+        button->offset.y = y;
+        y += buttonStep;
+    }
 }
 
 void PauseMenu::TogglePause() {
     if (newGameConfirmUI) newGameConfirmUI->SetActive(false);
+    CancelResign();
     if (GameIsPaused)
         Resume();
     else
@@ -59,7 +71,16 @@ void PauseMenu::ConfirmNewGame() {
     engine.LoadScene(engine.activeSceneIndex());
 }
 
+void PauseMenu::AskResign() {
+    if (resignQuestion) resignQuestion->Open();
+}
+
+void PauseMenu::CancelResign() {
+    if (resignQuestion) resignQuestion->Close();
+}
+
 void PauseMenu::Resign() {
+    CancelResign();
     CancelNewGame();
     Resume();
     if (board::BoardManager::Instance) board::BoardManager::Instance->Resign();

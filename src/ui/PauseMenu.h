@@ -1,10 +1,17 @@
 #pragma once
 // The pause menu: Escape toggles its panel and stops or restarts the game clock. From the panel
-// the player may also leave the game: a new game (after a confirming question) or resigning.
+// the player may also leave the game: a new game or resigning, each after a confirming question.
+// Resign is offered only while the game goes on.
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/UI.h"
+#include "platform/engine/Weak.h"
+
+#include <vector>
 
 namespace ui {
+
+class Question;
 
 class PauseMenu : public engine::Component {
 public:
@@ -14,11 +21,21 @@ public:
     engine::Weak<engine::GameObject> pauseMenuUI;
     // The question before a new game, shown over the pause panel; assigned in the scene.
     engine::Weak<engine::GameObject> newGameConfirmUI;
+    // The question before resigning, over the pause panel; assigned in the scene.
+    engine::Weak<Question> resignQuestion;
+    // The card's buttons from top to bottom, `buttonTop` reference units below the card's
+    // centre and `buttonStep` apart; the Resign button among them, which the card leaves out
+    // (closing up the column) once the game is over. Assigned in the scene.
+    std::vector<engine::Weak<engine::UIButton>> buttons;
+    engine::Weak<engine::UIButton> resignButton;
+    float buttonTop = 0.0f;
+    float buttonStep = 82.0f;
 
-    // Escape (key code 27) in this frame: TogglePause.
+    // Escape (key code 27) in this frame: TogglePause. Then the card's column of buttons, with
+    // Resign only while the game goes on.
     void Update() override;
-    // What Escape does: Resume when paused, otherwise Pause; either way an open new-game
-    // question closes. The board's pause button calls it too.
+    // What Escape does: Resume when paused, otherwise Pause; either way an open question closes.
+    // The board's pause button calls it too.
     void TogglePause();
 
     // Button handlers.
@@ -30,7 +47,11 @@ public:
     // The question's answers: a fresh board scene (the saved game dropped), or back to the panel.
     void ConfirmNewGame();
     void CancelNewGame();
-    // White gives the game up: the panel closes and the game-over panel names black the winner.
+    // The Resign button: asks whether to give the game up.
+    void AskResign();
+    void CancelResign();
+    // The question's "Resign": white gives the game up; the panel closes and the game-over
+    // panel names black the winner.
     void Resign();
 
 private:

@@ -59,7 +59,7 @@ TEST_F(BoardTest, WhileTheClockStandsStillTheBannerStaysAndRoutinesStayFew) {
 }
 
 // "FirstTime" counts board-scene starts; from the third on, each board scene shows one
-// interstitial, the first time one is loaded, and says at most once that none is ready.
+// interstitial once it has loaded, and says once that none is ready when none has loaded in time.
 TEST_F(BoardTest, TheGateShowsOneInterstitialPerBoardSceneFromTheThirdGame) {
     const std::string notReady = "Interstitial ad is not ready yet.";
     const std::string showing = "Showing interstitial ad.";
@@ -78,7 +78,7 @@ TEST_F(BoardTest, TheGateShowsOneInterstitialPerBoardSceneFromTheThirdGame) {
         EXPECT_EQ(store.GetInt("FirstTime"), game) << "counted per scene start, not per frame";
         const bool open = game >= 3;
         EXPECT_EQ(CountOn(Channel::Ads, showing), open && game != 5 ? 1 : 0) << "game " << game;
-        EXPECT_EQ(CountOn(Channel::Ads, notReady), open ? 1 : 0) << "game " << game;
+        EXPECT_EQ(CountOn(Channel::Ads, notReady), game == 5 ? 1 : 0) << "game " << game;
         auto shown = network.FullScreen();
         EXPECT_EQ(shown.has_value(), open && game != 5) << "game " << game;
         if (!shown) continue;
@@ -99,6 +99,58 @@ TEST_F(BoardTest, TheGateShowsOneInterstitialPerBoardSceneFromTheThirdGame) {
             EXPECT_EQ(r.level, engine::log::Level::Error);
         }
     }
+}
+
+// The interstitial waits for a break in play: the board takes no press until the ad has shown
+// and closed, the ad opens no sooner than 0.6 s after any press, and an ad that comes too late
+// never interrupts the game.
+TEST_F(BoardTest, TheInterstitialComesBeforeTheFirstPressAndNeverMidGame) {
+    auto& network = ads_sdk::Network::Get();
+    engine::KeyValueStore::Default().SetInt("FirstTime", 2); // this is the third game
+    StartScene({ false, true });
+    ASSERT_TRUE(board->InAdBreak());
+    // Tapping on the board while the ad loads: nothing is selected, and the ad does not open
+    // while presses keep coming.
+    for (int tap = 0; tap < 3; ++tap) {
+        Tap(3, 6);
+        EXPECT_EQ(board->SelectedPiece(), nullptr) << "tap " << tap;
+        for (int i = 0; i < 20; ++i) {
+            EXPECT_FALSE(network.FullScreen()) << "within 0.6 s of a press, tap " << tap;
+            Frame();
+        }
+    }
+    int frames = 0;
+    while (!network.FullScreen() && frames < 60) {
+        Frame();
+        ++frames;
+    }
+    ASSERT_TRUE(network.FullScreen()) << "the ad opens once the presses stop";
+    EXPECT_GE(engine().secondsSincePress(), board::BoardManager::AD_AFTER_PRESS);
+    EXPECT_TRUE(board->InAdBreak());
+    host->RunFrames(200); // its countdown
+    ASSERT_FALSE(network.CloseFullScreen());
+    Frame();
+    Frame();
+    EXPECT_FALSE(board->InAdBreak());
+    Tap(3, 6);
+    EXPECT_EQ(board->SelectedPiece(), At(3, 6)) << "the game begins once the ad has closed";
+
+    // An ad that has not loaded within the wait: the game begins without it, and when it comes
+    // it stays away for the rest of the game.
+    log.clear();
+    network.config().latencyFrames = 200;
+    engine().LoadScene(0);
+    Frame();
+    Refresh();
+    host->RunFrames(static_cast<int>(board::BoardManager::AD_BREAK_WAIT * 60.0) + 2);
+    EXPECT_FALSE(board->InAdBreak());
+    EXPECT_EQ(CountOn(Channel::Ads, "Interstitial ad is not ready yet."), 1);
+    Tap(3, 6);
+    EXPECT_EQ(board->SelectedPiece(), At(3, 6));
+    host->RunFrames(200);
+    EXPECT_TRUE(ads::AdmobInterstitial::_instance->CanShowInterstitialAd()) << "it came";
+    EXPECT_FALSE(network.FullScreen()) << "and never opens mid-game";
+    EXPECT_EQ(CountOn(Channel::Ads, "Showing interstitial ad."), 0);
 }
 
 } // namespace

@@ -94,6 +94,19 @@ protected:
         Frame();
     }
 
+    // From the third game on the board waits for its interstitial: runs frames until that break
+    // is over, closing the ad once it can be closed.
+    void WaitOutAdBreak() {
+        for (int frame = 0; board->InAdBreak() && frame < 60 * 30; ++frame) {
+            const auto shown = ads_sdk::Network::Get().FullScreen();
+            if (shown && shown->closable()) {
+                ASSERT_FALSE(ads_sdk::Network::Get().CloseFullScreen());
+            }
+            Frame();
+        }
+        ASSERT_FALSE(board->InAdBreak());
+    }
+
     void SetUpFen(const std::string& fen) {
         auto error = board->LoadFen(fen);
         ASSERT_FALSE(error) << *error;

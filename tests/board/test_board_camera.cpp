@@ -3,6 +3,7 @@
 // limits; a double tap on the table and the reset button bring back the fitted view.
 #include "BoardFixture.h"
 
+#include "platform/engine/Mesh.h"
 #include "platform/engine/UI.h"
 #include "scenes/CameraOrbit.h"
 #include "ui/BoardLayout.h"
@@ -55,6 +56,9 @@ TEST_P(CameraPoses, EverySquareIsPickedWhereItShowsAndTheBoardStaysInView) {
     Orbit()->Turn(c.yaw, c.pitch, c.zoom);
     Frame();
     EXPECT_EQ(OutsideTheBoardArea(), "");
+    // The picking plane's own mapping: no piece is drawn in the way of a press.
+    for (const auto& entry : board->GetActiveChessmans())
+        entry->GetComponent<engine::MeshRenderer>()->displayScale = 0.0f;
     for (int x = 0; x < 8; ++x) {
         for (int y = 0; y < 8; ++y) {
             for (glm::vec2 d : { glm::vec2(0), glm::vec2(-0.4f), glm::vec2(0.4f),

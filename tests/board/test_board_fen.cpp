@@ -170,6 +170,7 @@ TEST_F(BoardTest, ScenarioCommandsNeedABoardAndCheckWhatTheySay) {
 TEST_F(BoardTest, CountersAndFirstTimeStopAtTheLargestInt) {
     engine::KeyValueStore::Default().SetInt("FirstTime", std::numeric_limits<int>::max());
     StartScene();
+    WaitOutAdBreak();
     EXPECT_EQ(
         engine::KeyValueStore::Default().GetInt("FirstTime"), std::numeric_limits<int>::max());
     SetUpFen("4k3/8/8/8/8/8/8/4K3 w - - 2147483647 2147483647");

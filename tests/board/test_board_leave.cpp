@@ -1,7 +1,8 @@
-// Leaving a game from the pause card: resigning hands the game to black, a confirmed new game
-// sets up a fresh board; both leave no saved game behind.
+// Leaving a game from the pause card: resigning (once confirmed) hands the game to black, a
+// confirmed new game sets up a fresh board; both leave no saved game behind.
 #include "tests/board/BoardFixture.h"
 
+#include "board/GameStatus.h"
 #include "board/SavedGame.h"
 #include "platform/engine/UI.h"
 #include "ui/MainMenu.h"
@@ -70,8 +71,13 @@ TEST_F(LeaveTest, ResignHandsTheGameToBlackOnceWhoeverIsToMove) {
         const std::string fen = board->Fen();
 
         Click("ResignButton");
+        EXPECT_TRUE(Shown("ResignQuestionPanel"));
+        EXPECT_FALSE(Panel()->activeSelf()) << "nothing is given up before the answer";
+        EXPECT_EQ(log.Count("White resigns"), blackToMove ? 1 : 0);
+        Click("ResignConfirmButton");
         Frame();
         Frame();
+        EXPECT_FALSE(Shown("ResignQuestionPanel"));
         EXPECT_TRUE(Panel()->activeSelf());
         EXPECT_FALSE(Shown("PausePanel"));
         EXPECT_FALSE(ui::PauseMenu::GameIsPaused);
@@ -82,9 +88,23 @@ TEST_F(LeaveTest, ResignHandsTheGameToBlackOnceWhoeverIsToMove) {
         EXPECT_EQ(board->Fen().substr(0, fen.find(' ')), fen.substr(0, fen.find(' ')))
             << "no move follows a resignation";
         EXPECT_FALSE(ui::MainMenu::CanContinue());
+        EXPECT_EQ(board::StatusText(*board), "White resigned · Black wins");
+        EXPECT_TRUE(board->IsGameOver());
 
-        Escape(); // the pause card over the game-over card: resigning again changes nothing
-        Click("ResignButton");
+        // The board takes no more presses, even with nothing over it.
+        Panel()->SetActive(false);
+        Tap(4, 6);
+        EXPECT_EQ(board->SelectedPiece(), nullptr);
+        EXPECT_EQ(Tiles(), "none");
+        Panel()->SetActive(true);
+
+        Escape(); // the pause card over the game-over card offers no Resign
+        EXPECT_TRUE(Shown("PausePanel"));
+        EXPECT_FALSE(Shown("ResignButton"));
+        EXPECT_TRUE(Shown("OptionsButton"));
+        board->Resign(); // and the board itself takes no second resignation
+        Escape();
+        EXPECT_FALSE(Shown("PausePanel"));
         EXPECT_EQ(ended, 1);
         EXPECT_EQ(log.Count("White resigns"), blackToMove ? 2 : 1);
 

@@ -93,6 +93,10 @@ TEST_F(SoundTest, ResigningEndsTheGameAudiblyAndButtonsTick) {
     auto* resign = engine().Find("ResignButton")->GetComponent<engine::UIButton>();
     ASSERT_TRUE(resign->visible());
     resign->Click();
+    EXPECT_EQ(Heard(), "button") << "the question comes first";
+    auto* confirm = engine().Find("ResignConfirmButton")->GetComponent<engine::UIButton>();
+    ASSERT_TRUE(confirm->visible());
+    confirm->Click();
     EXPECT_EQ(Heard(), "game-over button");
 }
 

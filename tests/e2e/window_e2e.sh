@@ -107,14 +107,17 @@ $(cat "$WORK/chess3d-input.log")"
     wait "$pid" 2>/dev/null
     trap - EXIT
 
-    # The window renders every frame of a script; without a banner (its coming and going is
-    # window_ads_e2e's) the board is clear as soon as it stands.
+    # The game above is kept, so Play asks before a new game. The window renders every frame
+    # of a script; without a banner (its coming and going is window_ads_e2e's) the board is
+    # clear as soon as it stands.
     cat >"$WORK/game.scenario" <<SCRIPT
 ads fill off
 frames 3
 click StartButton
 frames 3
 click PlayButton
+frames 3
+click PlayConfirmButton
 frames 3
 screenshot $WORK/scenario-board.png
 tap-square 3 6

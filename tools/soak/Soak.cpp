@@ -181,6 +181,14 @@ int main(int argc, char** argv) {
             ending = e;
             whiteLost = board.isWhiteTurn;
         });
+        // From the third game on the board waits for its interstitial: the player waits too, and
+        // closes the ad once it lets them.
+        for (int frame = 0; board.InAdBreak(); ++frame) {
+            if (frame > 60 * 30) return fail("the interstitial's break never ended");
+            const bool up = ads_sdk::Network::Get().FullScreen().has_value();
+            if (!run(up ? "seconds 3\nad close\nframes 2\n" : "frames 1\n"))
+                return fail("the interstitial did not close");
+        }
         int plies = 0;
         while (!ending && plies < options.cap) {
             // A full-screen ad (from the third game on) takes every press until it is closed,

@@ -396,6 +396,99 @@ async function expectBannerGone(game, b) {
   check(!face.some(isBannerFace), 'the banner goes 4 seconds after the board begins', rgb(face));
 }
 
+// --- Taps on pieces and drags ---
+
+// A tap on the top of a piece, where it is drawn over the squares behind it, picks that piece:
+// the a1 rook by its crenellations and the e1 king by its cross. A tap on its square drops it.
+async function tapPieceTops(game) {
+  for (const [x, y, what] of [[7, 7, 'the a1 rook'], [3, 7, 'the e1 king']]) {
+    const top = await game.probe(`top ${x} ${y}`);
+    const point = await game.probe(`square ${x} ${y} ${top.h * 0.9}`);
+    await game.tap(point);
+    await game.frames();
+    await game.screenshot(`tap-top-${x}-${y}`);
+    const picked = await game.probe('selected');
+    check(picked === `${x},${y}`, `a tap on the top of ${what} picks it`,
+          `${picked} after a tap at ${point.x.toFixed(0)},${point.y.toFixed(0)} (${top.h.toFixed(2)} above the board)`);
+    await game.tap(await game.square(x, y)); // its own square: dropped (its top may lie over a target)
+    await game.frames();
+  }
+}
+
+// A finger on the d2 pawn, held and moved to d4: the pawn follows, lifted, and plays there when
+// the finger lifts; black answers.
+async function dragAPawn(game) {
+  const cdp = await game.page.context().newCDPSession(game.page);
+  const d2 = await game.square(4, 6), d4 = await game.square(4, 4);
+  const touch = (type, p) => cdp.send('Input.dispatchTouchEvent',
+    { type, touchPoints: p ? [{ x: p.x, y: p.y, id: 7 }] : [] });
+  await touch('touchStart', d2);
+  await game.frames(12); // held: the touch becomes a press
+  for (let step = 1; step <= 8; ++step) {
+    await touch('touchMove', { x: d2.x + (d4.x - d2.x) * step / 8, y: d2.y + (d4.y - d2.y) * step / 8 });
+    await game.frames(1);
+  }
+  await game.frames();
+  await game.screenshot('drag-in-flight');
+  const held = await game.probe('selected');
+  check(held === '4,6', 'a finger on the d2 pawn picks it and drags it', held);
+  const mark = game.mark();
+  await touch('touchEnd');
+  const answer = await game.waitForLine('[ai]', { since: mark });
+  check(/to \(\d, \d\)/.test(answer), 'the pawn let go on d4 plays d2-d4 and black answers', answer);
+  await game.frames(30);
+  await game.screenshot('drag-played');
+  check(await game.probe('selected') === 'none', 'nothing is selected after the drop');
+}
+
+// --- Questions before something is lost ---
+
+// The question `name` is up: its opaque card over the screen with both answers drawn, the one
+// that loses something red, Cancel blue; a tap on Cancel closes it.
+async function expectQuestion(game, name, shotName) {
+  await game.frames();
+  const shot = await game.screenshot(shotName);
+  await expectButton(game, shot, `${name}ConfirmButton`, isRedButton);
+  await expectButton(game, shot, `${name}CancelButton`, isBlueButton);
+  const card = await game.ui(`${name}QuestionCard`);
+  const inside = await game.colours(shot, [[card.x + 6, card.y + card.h / 2], [card.x + card.w - 6, card.y + card.h / 2]]);
+  check(inside.every(([r, g, b]) => r < 30 && g < 30 && b < 40), `the ${name} question's card is opaque`, rgb(inside));
+}
+
+// On the main menu with a game kept: Play asks first, Cancel keeps the menu and the game.
+async function askBeforeNewGame(game) {
+  const mark = game.mark();
+  await game.tap(centre(await game.ui('PlayButton')));
+  await expectQuestion(game, 'Play', 'question-new-game');
+  check(!game.linesSince(mark).some((l) => l.includes('Loading scene 2')), 'Play over a kept game starts nothing before the answer');
+  await game.tap(centre(await game.ui('PlayCancelButton')));
+  await game.frames();
+  const shot = await game.screenshot('question-new-game-cancelled');
+  await expectButton(game, shot, 'ContinueButton', isBlueButton);
+  check(!(await game.ui('PlayQuestionPanel')).visible, 'Cancel closes the question');
+}
+
+// On the pause card: Resign asks first; Cancel goes back to the card, and the answer ends the
+// game with the status line saying so.
+async function askBeforeResigning(game) {
+  await game.page.evaluate(() => history.back());
+  await expectPaused(game, true, 'the back gesture before resigning');
+  let mark = game.mark();
+  await game.tap(centre(await game.ui('ResignButton')));
+  await expectQuestion(game, 'Resign', 'question-resign');
+  await game.tap(centre(await game.ui('ResignCancelButton')));
+  await expectPaused(game, true, 'Cancel on the resign question');
+  check(!game.linesSince(mark).some((l) => l.includes('White resigns')), 'nothing is given up before the answer');
+  await game.tap(centre(await game.ui('ResignButton')));
+  await game.frames();
+  mark = game.mark();
+  await tapButton(game, 'ResignConfirmButton', 'White resigns');
+  await game.frames();
+  await game.screenshot('resigned');
+  const status = await game.probe('status');
+  check(status?.text === 'White resigned · Black wins', 'the status line says who resigned', JSON.stringify(status));
+}
+
 const LAUNCH_ARGS = ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
                      '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 
@@ -437,6 +530,8 @@ async function playAsPhone(browser, url, figures) {
   await expectBannerGone(game, banner);
   await expectIdleBoardDrawsNothing(game, figures);
   await turnTheView(game);
+  await tapPieceTops(game);
+  await dragAPawn(game);
 
   // Pausing by touch: the pause button, then Resume on the card; the back gesture, then the
   // pause button again.
@@ -471,13 +566,14 @@ async function playAsPhone(browser, url, figures) {
   await game.frames();
   shot = await game.screenshot('main-menu-after-reload');
   await expectButton(game, shot, 'ContinueButton', isBlueButton);
+  await askBeforeNewGame(game);
   await tapButton(game, 'ContinueButton', 'Loading scene 2 Board');
   await game.frames();
 
   // Landscape: the same board, turned with the phone, answers a tap.
   await game.page.setViewportSize({ width: PHONE.height, height: PHONE.width });
   await game.frames(4);
-  await tapSquareAndSeeSelection(game, 4, 6, 'landscape');
+  await tapSquareAndSeeSelection(game, 6, 6, 'landscape');
   await expectButtonHeight(game, ['PauseButton']);
   // A small phone and a laptop's window, for a person to look at; the pause button still fits a
   // thumb.
@@ -489,6 +585,7 @@ async function playAsPhone(browser, url, figures) {
   }
   await game.page.setViewportSize(PHONE);
   await game.frames(4);
+  await askBeforeResigning(game);
 
   // Quitting from the pause card: the page says the game has closed; a tap starts it again.
   await game.page.evaluate(() => history.back());

@@ -53,6 +53,8 @@ FullScreenLayout LayoutFullScreen(glm::vec2 screen, float density) {
     const glm::vec2 centre { screen.x * 0.5f, top + (screen.y - top) * 0.5f };
     layout.card
         = { centre - glm::vec2(width, height) * 0.5f, centre + glm::vec2(width, height) * 0.5f };
+    layout.callToAction = { layout.card.min + glm::vec2(0.06f * width, 0.8f * height),
+        { layout.card.max.x - 0.06f * width, layout.card.min.y + 0.93f * height } };
     return layout;
 }
 

@@ -12,11 +12,13 @@ namespace ads_sdk {
 engine::Rect BannerRect(AdSize size, AdPosition position, glm::vec2 screen, float density);
 
 // A full-screen ad covers the whole screen; its close button (and the countdown before it) sits
-// in the top-right corner, and the creative's card in the middle.
+// in the top-right corner, and the creative's card in the middle with its call-to-action button
+// ("Learn more") at the card's foot, the one part of the ad a press clicks.
 struct FullScreenLayout {
     engine::Rect screen;
     engine::Rect closeButton;
     engine::Rect card;
+    engine::Rect callToAction;
 };
 FullScreenLayout LayoutFullScreen(glm::vec2 screen, float density);
 

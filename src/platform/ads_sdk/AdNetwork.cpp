@@ -222,9 +222,11 @@ std::optional<std::string> Network::ClickFullScreen() {
 bool Network::HandlePress(glm::vec2 point, glm::vec2 screen, float density) {
     auto shown = FullScreen();
     if (!shown) return false;
-    if (LayoutFullScreen(screen, density).closeButton.Contains(point)) {
+    if (shown->secondsUp < IGNORE_PRESSES_SECONDS) return true;
+    const FullScreenLayout layout = LayoutFullScreen(screen, density);
+    if (layout.closeButton.Contains(point)) {
         if (shown->closable()) CloseFullScreen();
-    } else {
+    } else if (layout.callToAction.Contains(point)) {
         ClickFullScreen();
     }
     return true;

@@ -77,12 +77,16 @@ public:
     const NetworkConfig& config() const { return config_; }
 
     // --- The player (presses on the drawn ad, or scripts) ---
-    // A press at `point` (screen pixels): while a full-screen ad is up it takes every press. A
-    // press on the close button closes the ad once it is closable; one anywhere else is a click.
+    // A full-screen ad ignores presses for this long after it opens: a tap meant for what was
+    // under it is no click.
+    static constexpr double IGNORE_PRESSES_SECONDS = 0.5;
+    // A press at `point` (screen pixels): while a full-screen ad is up it takes every press.
+    // After its first IGNORE_PRESSES_SECONDS, a press on the close button closes the ad once it is
+    // closable and one on its call-to-action is a click; anywhere else it does nothing.
     bool HandlePress(glm::vec2 point, glm::vec2 screen, float density);
     // As the close button; the error says why nothing closed.
     std::optional<std::string> CloseFullScreen();
-    // As a press on the ad's body; the error says why nothing was clicked.
+    // As a press on the ad's call-to-action; the error says why nothing was clicked.
     std::optional<std::string> ClickFullScreen();
     // The next `count` shows fail to open.
     void FailNextOpens(int count) { failNextOpens_ += count; }

@@ -236,7 +236,9 @@ void Engine::Frame(double delta) {
     ++frame_;
     delta_ = delta;
     gameTime_ += delta * timeScale_;
+    realTime_ += delta;
     input_.BeginFrame();
+    if (input_.rawPress()) lastPressAt_ = realTime_;
     lines_.clear();
 
     StartPending();

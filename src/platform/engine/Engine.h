@@ -4,8 +4,9 @@
 // it (a window loop, the browser's main-loop callback, or the headless host of the tests).
 //
 // Order of one frame:
-//   1. clock: delta, scaled delta; game time advances by the scaled delta
-//   2. input applied; debug lines of the previous frame cleared
+//   1. clock: delta, scaled delta; game time advances by the scaled delta, real time by the delta
+//   2. input applied (a press marks the real time of the last press); debug lines of the previous
+//      frame cleared
 //   3. pending Start() calls (components that have not started and whose object is active)
 //   4. UI: a press taken by the layer above the UI (SetPressInterceptor: full-screen ads) reaches
 //      neither the UI nor the game; otherwise a press on a visible button clicks it (listeners
@@ -110,6 +111,11 @@ public:
     double time() const { return gameTime_; } // game time: sum of scaled deltas
     double fixedDeltaTime() const { return FIXED_DELTA; }
     float timeScale() const { return timeScale_; }
+    // Seconds of the unscaled clock since the engine began, and since the last primary press of
+    // any kind (on the UI, the game or a full-screen ad) at the start of its frame; a very large
+    // value before the first press.
+    double realTime() const { return realTime_; }
+    double secondsSincePress() const { return realTime_ - lastPressAt_; }
     void SetTimeScale(float scale) { timeScale_ = scale; }
     uint64_t frameCount() const { return frame_; }
 
@@ -183,6 +189,8 @@ private:
 
     double delta_ = 0.0;
     double gameTime_ = 0.0;
+    double realTime_ = 0.0;
+    double lastPressAt_ = -1e9;
     double physicsAccumulator_ = 0.0;
     float timeScale_ = 1.0f;
     uint64_t frame_ = 0;

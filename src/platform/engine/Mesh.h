@@ -60,6 +60,10 @@ public:
     // stays where the game put it. A scale of 0 or less draws nothing.
     glm::vec3 displayOffset { 0.0f };
     float displayScale = 1.0f;
+
+    // Where the mesh is drawn: the object's pose, scaled by displayScale about its origin and
+    // moved by displayOffset.
+    glm::mat4 DrawnModel() const;
 };
 
 // The scene's sun: shines along the object's forward (+z) axis.

@@ -11,6 +11,7 @@
 namespace engine {
 
 class Engine;
+struct Mesh;
 
 // A plane collider is a rectangle of `size` (local x by local z) in the object's local y = 0
 // plane, centred on `center`; a box collider is an oriented box of `size` around `center`.
@@ -33,6 +34,10 @@ struct RaycastHit {
     float distance;
     Collider* collider;
 };
+
+// Distance along the ray to the nearest triangle of `mesh` placed in the world by `model`, from
+// either side, or nothing. Used to tell which drawn model a pointer ray meets first.
+std::optional<float> IntersectMesh(const Ray& ray, const Mesh& mesh, const glm::mat4& model);
 
 // The nearest hit within `maxDistance` among active colliders of `layer`.
 std::optional<RaycastHit> Raycast(

@@ -26,7 +26,7 @@ const std::map<std::string, CommandSpec>& BuiltIns() {
         { "frames", { 1, 1 } },
         { "seconds", { 1, 1 } },
         { "press", { 2, 2 } },
-        { "tap-square", { 2, 2 } },
+        { "tap-square", { 2, 3 } },
         { "click", { 1, 1 } },
         { "key", { 1, 1 } },
         { "scene", { 1, 1 } },
@@ -35,6 +35,7 @@ const std::map<std::string, CommandSpec>& BuiltIns() {
         { "expect-no-log", { 1, -1 } },
         { "expect-log-prefix", { 1, -1 } },
         { "show", { 1, 2 } },
+        { "expect-show", { 1, -1 } },
     };
     return specs;
 }
@@ -137,7 +138,7 @@ std::optional<std::string> CheckArgs(const ScenarioLine& l) {
     }
     if (c == "press" || c == "tap-square") {
         const double limit = c == "press" ? MAX_PRESS_COORDINATE : MAX_SQUARE_COORDINATE;
-        for (size_t i = 0; i < 2; ++i) {
+        for (size_t i = 0; i < l.args.size(); ++i) {
             if (auto e = needNumber(i)) return e;
             if (std::abs(*ParseNumber(l.args[i])) > limit)
                 return c + " takes coordinates between -" + std::to_string(static_cast<int>(limit))
@@ -180,7 +181,7 @@ std::variant<std::vector<ScenarioLine>, ScenarioError> ParseScenario(const std::
         size_t restStart = rest.find_first_not_of(" \t");
         rest = restStart == std::string::npos ? "" : rest.substr(restStart);
         const bool freeText = command == "expect-log" || command == "expect-no-log"
-            || command == "expect-log-prefix";
+            || command == "expect-log-prefix" || command == "expect-show";
         if (!freeText) {
             if (size_t hash = rest.find('#'); hash != std::string::npos)
                 rest = rest.substr(0, hash);
@@ -277,7 +278,8 @@ std::optional<std::string> ScenarioRunner::Execute(const ScenarioLine& l) {
     } else if (c == "tap-square") {
         engine::Camera* cam = eng.MainCamera();
         if (!cam) return "tap-square: the active scene has no camera";
-        glm::vec3 world(static_cast<float>(*ParseNumber(l.args[0])), 0.0f,
+        const float height = l.args.size() > 2 ? static_cast<float>(*ParseNumber(l.args[2])) : 0.0f;
+        glm::vec3 world(static_cast<float>(*ParseNumber(l.args[0])), height,
             static_cast<float>(*ParseNumber(l.args[1])));
         auto p = cam->WorldToScreenPoint(world, eng.screenSize());
         if (!p)
@@ -349,6 +351,17 @@ std::optional<std::string> ScenarioRunner::Execute(const ScenarioLine& l) {
         } else {
             return "show: nothing called '" + l.args[0] + "' to show";
         }
+    } else if (c == "expect-show") {
+        // As `show WHAT` (of a game topic) would print it, "WHAT: " left out.
+        auto t = ShowTopics().find(l.args[0]);
+        if (t == ShowTopics().end()) return "expect-show: nothing called '" + l.args[0] + "'";
+        ScenarioContext ctx { target_, out_ };
+        std::string want = l.rest.substr(l.args[0].size());
+        want.erase(0,
+            want.find_first_not_of(" \t") == std::string::npos ? want.size()
+                                                               : want.find_first_not_of(" \t"));
+        const std::string got = t->second(ctx);
+        if (got != want) return "expected " + l.args[0] + ": \"" + want + "\", got \"" + got + "\"";
     } else if (auto e = Extensions().find(c); e != Extensions().end()) {
         ScenarioContext ctx { target_, out_ };
         return e->second.run(ctx, l);

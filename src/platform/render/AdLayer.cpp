@@ -62,7 +62,7 @@ void FullScreen(
         : ad.closable()                ? "Reward earned"
                                        : "Watch to the end for a reward";
     painter.Text(note, row(0.66f, 0.76f), 16.0f * density, INK, Align::Center);
-    const engine::Rect cta = row(0.8f, 0.93f);
+    const engine::Rect& cta = layout.callToAction;
     painter.RoundedRect(cta, ACCENT, cta.size().y * 0.5f);
     painter.Text("Learn more", cta, 18.0f * density, WHITE, Align::Center, FontStyle::Bold);
 

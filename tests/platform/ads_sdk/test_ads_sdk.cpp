@@ -334,9 +334,22 @@ TEST_F(AdsSdk, WhileAFullScreenAdIsUpItTakesEveryPress) {
     Record(*ad);
     ad->Show();
     Frames(2);
+    const Events shown { "opened", "impression", "paid 1250 USD" };
+    press(layout.callToAction.center());
+    EXPECT_EQ(events, shown) << "a press in the ad's first half second is no click";
+    Seconds(0.5);
+    // Only the call-to-action clicks: not the dark surround, not the card's picture, not a
+    // press a thumb's width from the close button (28 CSS px from its centre).
+    const glm::vec2 nearClose = layout.closeButton.center() + glm::vec2(-28.0f * 3.0f, 0.0f);
+    for (glm::vec2 elsewhere : { glm::vec2(layout.card.min.x * 0.5f, screen.y * 0.5f),
+             layout.card.center() - glm::vec2(0.0f, layout.card.size().y * 0.3f), nearClose,
+             glm::vec2(screen.x * 0.5f, layout.card.max.y + 10.0f) }) {
+        press(elsewhere);
+        EXPECT_EQ(events, shown) << "a press at " << elsewhere.x << "," << elsewhere.y;
+    }
     press(layout.closeButton.center());
     EXPECT_TRUE(network().FullScreen()) << "the countdown is not yet a close button";
-    press(screen * 0.5f);
+    press(layout.callToAction.center());
     Seconds(3.0);
     press(layout.closeButton.center());
     EXPECT_FALSE(network().FullScreen());
@@ -404,8 +417,14 @@ TEST(AdLayout, TheBannerSitsInItsCornerAtItsSizeTimesTheDensity) {
     }
     for (glm::vec2 screen : { glm::vec2(1280, 720), glm::vec2(1170, 2532) }) {
         const FullScreenLayout l = LayoutFullScreen(screen, screen.x > 1200 ? 1.0f : 3.0f);
+        const float density = screen.x > 1200 ? 1.0f : 3.0f;
+        EXPECT_GE(l.closeButton.size().x, 44.0f * density) << "a thumb's 44 dp";
+        EXPECT_GE(l.closeButton.size().y, 44.0f * density);
         EXPECT_LE(l.closeButton.max.x, screen.x);
         EXPECT_LE(l.closeButton.max.y, l.card.min.y);
+        EXPECT_GE(l.callToAction.min.x, l.card.min.x);
+        EXPECT_LE(l.callToAction.max.y, l.card.max.y);
+        EXPECT_GE(l.callToAction.size().y, 44.0f * density * 0.9f) << "big enough to aim at";
         EXPECT_GE(l.card.min.x, 0.0f);
         EXPECT_LE(l.card.max.y, screen.y);
     }

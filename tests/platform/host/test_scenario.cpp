@@ -144,6 +144,14 @@ TEST(Scenario, TapSquarePressesWhereTheSquareProjects) {
     glm::vec3 p = ray.origin + ray.direction * (-ray.origin.y / ray.direction.y);
     EXPECT_NEAR(p.x, 2.0f, 1e-3);
     EXPECT_NEAR(p.z, 5.0f, 1e-3);
+
+    // With a height: the press is where the point that high above the square shows, on the
+    // same ray as the point itself.
+    ASSERT_EQ(ScenarioRunner(h, out, err).Run("tap-square 2 5 1.5\n"), 0) << err.str();
+    ray = cam->ScreenPointToRay(pressed, h.engine().screenSize());
+    p = ray.origin + ray.direction * ((1.5f - ray.origin.y) / ray.direction.y);
+    EXPECT_NEAR(p.x, 2.0f, 1e-3);
+    EXPECT_NEAR(p.z, 5.0f, 1e-3);
 }
 
 } // namespace
@@ -191,6 +199,37 @@ TEST(Scenario, RegisteredChecksRunBeforeAnything) {
                                   "count-to 3\n");
     EXPECT_EQ(good.code, 0) << "a byte-order mark before the first line: " << good.err;
     EXPECT_EQ(ran, 1);
+}
+
+// expect-show compares what `show` would print of a game's topic, the whole text after the
+// topic's name, '#' and all.
+TEST(Scenario, ExpectShowComparesATopicsWholeText) {
+    int frames = 0;
+    RegisterShowTopic("counted",
+        [&frames](ScenarioContext&) { return std::to_string(frames) + " frames # so far"; });
+    auto counter = [&frames](engine::Engine& e) {
+        struct Counter : engine::Component {
+            int* n;
+            void Update() override { ++*n; }
+        };
+        e.CreateObject("c")->AddComponent<Counter>()->n = &frames;
+    };
+    struct Case {
+        const char* script;
+        int code;
+        const char* message;
+    } cases[] = {
+        { "frames 2\nexpect-show counted 2 frames # so far\n", 0, "" },
+        { "frames 2\nexpect-show counted 2 frames\n", 1,
+            "line 2: expected counted: \"2 frames\", got \"2 frames # so far\"" },
+        { "expect-show nothing-such 1\n", 1, "line 1: expect-show: nothing called 'nothing-such'" },
+    };
+    for (const Case& c : cases) {
+        frames = 0;
+        ScriptResult r = RunScript(c.script, counter);
+        EXPECT_EQ(r.code, c.code) << c.script << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
 }
 
 TEST(Printable, ShowsWholeCharactersAndEscapesTheRest) {
