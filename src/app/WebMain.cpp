@@ -201,6 +201,26 @@ void SettingNotUsed(const std::string& problem) {
 
 } // namespace
 
+// Web Audio (under emscripten's OpenAL) starts suspended where the browser waits for a gesture,
+// as phone browsers do; the page's own handling of the canvas's touches keeps the gestures from
+// the listeners that would resume it. So the game resumes it itself, from within the handler of
+// a gesture the browser counts (a finger lifted, a mouse button or a key going down). The state:
+// 0 no context, 1 suspended, 2 running, 3 closed.
+EM_JS(void, ResumeAudio, (), {
+    if (typeof AL != 'undefined' && AL.currentCtx && AL.currentCtx.audioCtx.state == 'suspended')
+        AL.currentCtx.audioCtx.resume();
+});
+EM_JS(int, AudioState, (), {
+    if (typeof AL == 'undefined' || !AL.currentCtx) return 0;
+    var state = AL.currentCtx.audioCtx.state;
+    return state == 'suspended' ? 1 : state == 'running' ? 2 : 3;
+});
+
+// A gesture on the page the game takes (the page calls it from its mouse and key handlers).
+extern "C" EMSCRIPTEN_KEEPALIVE void chess3d_gesture() {
+    ResumeAudio();
+}
+
 // One finger's touch on the canvas, from the page: phase 0 begins, 1 moves, 2 ends or is
 // cancelled; the place in CSS pixels from the canvas's top-left corner, the time in the page's
 // milliseconds (performance.now()).
@@ -216,6 +236,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void chess3d_touch(
         page.touches->Move(finger, at, ms);
     else
         page.touches->End(finger, at, ms);
+    // A finger lifted is a gesture the browser lets resume the sound (a touch beginning is not).
+    if (phase == 2) ResumeAudio();
 }
 
 // What the page's checks ask the running game, as JSON in CSS pixels of the canvas:
@@ -235,6 +257,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void chess3d_touch(
 //                  "close":R}}: the rectangles of the banner that shows an ad and of the
 //                  full-screen ad that is up (each null when there is none)
 //   "data"         {"dir":"..."}: the data folder (store, saved game, analytics queue)
+//   "audio"        {"state":"running"}: the sound's Web Audio context ("suspended", "running",
+//                  "closed", or "none")
 // null when the thing asked for is not there. The text lives until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* chess3d_probe(const char* query) {
     static std::string answer;
@@ -312,6 +336,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* chess3d_probe(const char* query) {
         const board::BoardManager* board = board::BoardManager::Instance;
         if (!board) return answer.c_str();
         out << "{\"text\":\"" << board::StatusText(*board) << "\"}";
+    } else if (what == "audio") {
+        static const char* const STATES[] = { "none", "suspended", "running", "closed" };
+        out << "{\"state\":\"" << STATES[std::clamp(AudioState(), 0, 3)] << "\"}";
     } else if (what == "data") {
         // Folder names of the game's own making: no character needs escaping in JSON.
         out << "{\"dir\":\"" << engine::paths::DataDir().string() << "\"}";
@@ -441,7 +468,7 @@ int main(int argc, char** argv) {
     // hidden (chess3d_hidden).
     app::RunAnalyticsWith(page.host->engine());
     page.host->engine().LoadScene(0);
-    // Web Audio starts with the player's first tap (emscripten resumes it then).
+    // Web Audio runs from the player's first gesture the game takes (ResumeAudio).
     audio::Audio::Open();
     emscripten_set_main_loop_arg(Frame, &page, 0, false);
     return 0;

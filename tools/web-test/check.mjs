@@ -441,6 +441,44 @@ async function dragAPawn(game) {
   check(await game.probe('selected') === 'none', 'nothing is selected after the drop');
 }
 
+// --- Sound on a phone ---
+
+// With the autoplay policy of phone browsers (a gesture first), the sound's context waits until
+// the player's first tap, and runs from then on. Headless Chromium lets Web Audio run even under
+// that policy, so the page's contexts are also made to begin suspended, as a phone's do: only
+// the game's own resume can then start them.
+async function soundStartsWithATap(url, executablePath, args) {
+  const browser = await chromium.launch({ executablePath, headless: true,
+                                          args: [...args, '--autoplay-policy=user-gesture-required'] });
+  try {
+    const context = await browser.newContext({ viewport: PHONE, deviceScaleFactor: DEVICE_SCALE,
+                                               hasTouch: true, isMobile: true });
+    await context.addInitScript(() => {
+      const Real = window.AudioContext;
+      window.AudioContext = class extends Real {
+        constructor(...options) { super(...options); this.suspend(); }
+      };
+    });
+    const game = new Game(await context.newPage());
+    game.scale = DEVICE_SCALE;
+    await game.page.goto(url);
+    await game.waitForLine('Loading scene 0 Welcome');
+    await game.frames(2);
+    const before = await game.probe('audio');
+    check(before?.state === 'suspended', 'before a gesture the sound waits', JSON.stringify(before));
+    await tapButton(game, 'StartButton', 'Loading scene 1 MainMenu');
+    const deadline = Date.now() + 10_000;
+    let after = await game.probe('audio');
+    while (after?.state !== 'running' && Date.now() < deadline) {
+      await game.frames(1);
+      after = await game.probe('audio');
+    }
+    check(after?.state === 'running', 'after one tap the sound runs', JSON.stringify(after));
+  } finally {
+    await browser.close();
+  }
+}
+
 // --- Questions before something is lost ---
 
 // The question `name` is up: its opaque card over the screen with both answers drawn, the one
@@ -484,7 +522,7 @@ async function askBeforeResigning(game) {
   mark = game.mark();
   await tapButton(game, 'ResignConfirmButton', 'White resigns');
   await game.frames();
-  await game.screenshot('resigned');
+  await game.screenshot('resigned-status');
   const status = await game.probe('status');
   check(status?.text === 'White resigned · Black wins', 'the status line says who resigned', JSON.stringify(status));
 }
@@ -790,6 +828,8 @@ async function resignedGameStaysResigned(browser, url) {
   await game.tap(centre(await game.ui('PauseButton')));
   await expectPaused(game, true, 'PauseButton before resigning');
   await game.tap(centre(await game.ui('ResignButton')));
+  await game.frames();
+  await game.tap(centre(await game.ui('ResignConfirmButton')));
   await game.frames(4);
   await game.screenshot('resigned');
   await tapButton(game, 'MainMenuButton', 'Loading scene 0 Welcome');
@@ -859,6 +899,7 @@ async function main() {
     await mateOnThePhone(browser, url);
     await resignedGameStaysResigned(browser, url);
     await masterOnThePhone(browser, url, figures);
+    await soundStartsWithATap(url, executablePath, args);
 
     const total = [...figures.download.values()].reduce((a, b) => a + b, 0);
     console.log(`web-test: figure: first frame ${figures.firstFrame == null ? '?' : figures.firstFrame.toFixed(0) + ' ms'} after the page began loading`);

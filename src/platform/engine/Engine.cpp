@@ -272,8 +272,10 @@ void Engine::DispatchUi() {
         return;
     }
     UIElement* hit = HitTest(*this, p);
+    // A finger hovers only while it touches: once it lifts, the button it left looks as before.
+    const bool over = !input_.pointerIsTouch() || input_.PrimaryHeld();
     for (auto* b : FindAll<UIButton>()) {
-        b->hovered = (b == hit);
+        b->hovered = b == hit && over;
         b->pressed = b->hovered && input_.PrimaryHeld();
     }
     if (!input_.rawPress() || !hit) return;

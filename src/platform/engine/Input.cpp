@@ -23,6 +23,10 @@ void Input::QueueRelease(glm::vec2 position) {
     heldAfterQueue_ = false;
 }
 
+void Input::QueuePointerLeft() {
+    queuedPointer_ = { -1.0f, -1.0f };
+}
+
 void Input::QueueKey(int keyCode) {
     queuedKeys_.push_back(keyCode);
 }

@@ -34,6 +34,9 @@ public:
     void QueuePointerMove(glm::vec2 position);
     void QueuePress(glm::vec2 position);
     void QueueRelease(glm::vec2 position);
+    // The pointer has left the window (or the page): it is over nothing from then on, until it
+    // moves in again. A press held on goes on being held.
+    void QueuePointerLeft();
     void QueueKey(int keyCode);
     void QueuePointerIsTouch(bool touch) { queuedTouch_ = touch; }
     void QueueViewDrag(glm::vec2 pixels) { queuedDrag_ += pixels; }

@@ -97,7 +97,9 @@ public:
     void Click() { clicked_.Emit(); }
     bool BlocksPress() const override { return true; }
 
-    // Looks for the renderer, kept by the UI layer each frame.
+    // Looks for the renderer, kept by the UI layer each frame: hovered while the pointer is over
+    // it (a finger only while it touches), pressed while a press is held on it; both end when
+    // the press lifts or the pointer leaves the window.
     bool hovered = false;
     bool pressed = false;
 

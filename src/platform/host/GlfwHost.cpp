@@ -162,6 +162,20 @@ void GlfwHost::InstallCallbacks() {
             host->orbitFrom_ = p;
         }
     });
+    // A pointer that leaves the window is over no button; a window that loses the focus
+    // (another window took it, mid-press) hears no release, so it lets go of the press.
+    glfwSetCursorEnterCallback(window_, [](GLFWwindow* w, int entered) {
+        GlfwHost* host = HostOf(w);
+        if (host->options_.realInput && !entered) host->engine_.input().QueuePointerLeft();
+    });
+    glfwSetWindowFocusCallback(window_, [](GLFWwindow* w, int focused) {
+        GlfwHost* host = HostOf(w);
+        if (!host->options_.realInput || focused) return;
+        double x = 0.0, y = 0.0;
+        glfwGetCursorPos(w, &x, &y);
+        host->engine_.input().QueueRelease(host->ToFramebuffer(x, y));
+        host->orbitFrom_.reset();
+    });
     glfwSetScrollCallback(window_, [](GLFWwindow* w, double, double dy) {
         GlfwHost* host = HostOf(w);
         if (host->options_.realInput)

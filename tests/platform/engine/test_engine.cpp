@@ -6,6 +6,7 @@
 #include "platform/engine/Settings.h"
 #include "platform/engine/UI.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -374,6 +375,44 @@ TEST_F(EngineTest, UiTakesPressesOnButtonsAndPanelsOnly) {
     press({ 320.0f, 360.0f });
     EXPECT_EQ(clicks, 1) << "a hidden button is not clicked";
     EXPECT_EQ(watcher->presses, 4);
+}
+
+// A button looks pressed while a press is held on it, and no longer once the press lifts (a
+// finger leaves no hover behind) or the pointer leaves the window.
+TEST_F(EngineTest, AButtonsPressedLookEndsWithThePress) {
+    auto* button = engine.CreateObject("button")->AddComponent<UIButton>();
+    const glm::vec2 on { 640.0f, 360.0f };
+    struct Step {
+        const char* what;
+        bool touch;
+        std::function<void(Input&)> input;
+        bool hovered, pressed;
+    } steps[] = {
+        { "mouse over", false, [&](Input& in) { in.QueuePointerMove(on); }, true, false },
+        { "mouse down", false, [&](Input& in) { in.QueuePress(on); }, true, true },
+        { "held", false, [](Input&) {}, true, true },
+        { "mouse up", false, [&](Input& in) { in.QueueRelease(on); }, true, false },
+        { "down again", false, [&](Input& in) { in.QueuePress(on); }, true, true },
+        { "left the window", false, [](Input& in) { in.QueuePointerLeft(); }, false, false },
+        { "back, still held", false, [&](Input& in) { in.QueuePointerMove(on); }, true, true },
+        { "up", false, [&](Input& in) { in.QueueRelease(on); }, true, false },
+        { "finger down", true, [&](Input& in) { in.QueuePress(on); }, true, true },
+        { "finger lifted", true, [&](Input& in) { in.QueueRelease(on); }, false, false },
+        { "a tap", true,
+            [&](Input& in) {
+                in.QueuePress(on);
+                in.QueueRelease(on);
+            },
+            true, true },
+        { "after the tap", true, [](Input&) {}, false, false },
+    };
+    for (const Step& step : steps) {
+        engine.input().QueuePointerIsTouch(step.touch);
+        step.input(engine.input());
+        engine.Frame(DT);
+        EXPECT_EQ(button->hovered, step.hovered) << step.what;
+        EXPECT_EQ(button->pressed, step.pressed) << step.what;
+    }
 }
 
 TEST_F(EngineTest, TopmostElementTakesThePress) {
