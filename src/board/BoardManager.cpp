@@ -491,7 +491,7 @@ void BoardManager::Resign() {
     allowedMoves.reset();
     if (BoardHighlights::Instance) BoardHighlights::Instance->DisableAllHighlights();
     MarkCheck();
-    ++boardVersion_; // the views say so
+    changed_.Emit(); // the views say so
     TellGameEnd(GameEnding::WhiteResigned);
     gameOverShown_.Emit(true);
 }
