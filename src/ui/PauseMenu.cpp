@@ -11,10 +11,19 @@ namespace ui {
 
 using engine::log::Channel;
 
+void PauseMenu::Start() {
+    PlaceButtons(true);
+    board::BoardManager* board = board::BoardManager::Instance;
+    if (!board) return;
+    board->GameEnded().Connect(this, [this](board::GameEnding) { PlaceButtons(false); });
+    board->PositionSetUp().Connect(this, [this] { PlaceButtons(true); });
+}
+
 void PauseMenu::Update() {
     if (gameObject()->engine().input().GetKeyDown(engine::keys::Escape)) TogglePause();
-    const board::BoardManager* board = board::BoardManager::Instance;
-    const bool offerResign = !(board && board->IsGameOver());
+}
+
+void PauseMenu::PlaceButtons(bool offerResign) {
     if (resignButton) resignButton->gameObject()->SetActive(offerResign);
     if (!offerResign) CancelResign();
     float y = buttonTop;

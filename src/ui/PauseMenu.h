@@ -31,8 +31,10 @@ public:
     float buttonTop = 0.0f;
     float buttonStep = 82.0f;
 
-    // Escape (key code 27) in this frame: TogglePause. Then the card's column of buttons, with
-    // Resign only while the game goes on.
+    // Scene start: lays out the card's column of buttons, and again, with or without Resign,
+    // whenever the board's game ends or the board is set up anew.
+    void Start() override;
+    // Escape (key code 27) in this frame: TogglePause.
     void Update() override;
     // What Escape does: Resume when paused, otherwise Pause; either way an open question closes.
     // The board's pause button calls it too.
@@ -56,6 +58,7 @@ public:
 
 private:
     void Pause();
+    void PlaceButtons(bool offerResign);
 };
 
 } // namespace ui
