@@ -224,7 +224,7 @@ engine::SceneDef MainMenuScene() {
             const int buttons = canContinue ? 5 : 4;
             const float height
                 = 274.0f + 88.0f * static_cast<float>(buttons - 1) + (canContinue ? 6.0f : 0.0f);
-            GameObject* card = AddCard(e, "Main Menu", "Tap a piece, then its new square", height);
+            GameObject* card = AddCard(e, "Main Menu", "Tap or drag a piece to move it", height);
             auto* menu = card->AddComponent<MainMenu>();
             float y = -height * 0.5f + 210.0f;
             auto* play = [&] {
