@@ -39,9 +39,11 @@ for q in high low; do
 done
 "$PROBE" grain "$WORK/board-high.png" "$WORK/board-low.png" || fail "grain (pictures in $WORK)"
 
+# The runs above count as games: from the third on, the board first waits out the break for its
+# interstitial (none fills, so it ends with the failed load).
 cat >"$WORK/select.txt" <<SCRIPT
 scene 2
-frames 2
+frames 30
 tap-square 3 6
 frames 10
 screenshot $WORK/selected.png
