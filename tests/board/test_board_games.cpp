@@ -6,6 +6,7 @@
 #include "board/GameRecord.h"
 #include "board/SavedGame.h"
 #include "platform/engine/LocalClock.h"
+#include "platform/render/Font.h"
 #include "rules/Notation.h"
 #include "rules/Pgn.h"
 #include "ui/PgnOffer.h"
@@ -254,8 +255,8 @@ TEST_F(RecordTest, PgnExtractReadsEveryGameToTheSamePosition) {
     std::filesystem::remove(logFile);
 }
 
-// The game-over card's PGN button: on the desktop it puts back a file that has gone and says so
-// on the card; where the page takes downloads it hands over the game's name and text.
+// The game-over card's PGN button: on the desktop it puts back a file that has gone and says on
+// the card where it is; where the page takes downloads it hands over the game's name and text.
 TEST_F(RecordTest, ThePgnButtonSavesOrHandsOverTheGame) {
     StartScene();
     for (const char* move : { "f2f3", "e7e5", "g2g4", "d8h4" }) Play(move);
@@ -272,7 +273,7 @@ TEST_F(RecordTest, ThePgnButtonSavesOrHandsOverTheGame) {
     button->Click();
     ASSERT_TRUE(std::filesystem::exists(file));
     EXPECT_EQ(ReadAll(file), Record()->lastPgn());
-    EXPECT_EQ(note->text, "Saved");
+    EXPECT_NE(note->text.find(file.filename().string()), std::string::npos) << note->text;
 
     std::vector<std::pair<std::string, std::string>> offered;
     ui::PgnOffer::download = [&](const std::string& name, const std::string& text) {
@@ -283,6 +284,69 @@ TEST_F(RecordTest, ThePgnButtonSavesOrHandsOverTheGame) {
     ASSERT_EQ(offered.size(), 1u);
     EXPECT_EQ(offered[0].first, file.filename().string());
     EXPECT_EQ(offered[0].second, Record()->lastPgn());
+}
+
+// Where the PGN went, as the card says it: the file name whole and the folder shortened in the
+// middle, drawn in the UI font inside the note's box on wide and narrow screens alike, for this
+// run's folder and for a deep one.
+TEST_F(RecordTest, TheSavedNoteNamesTheFileAndFitsTheCard) {
+    auto loaded = render::Font::Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<render::Font>>(loaded));
+    const render::Font& font = *std::get<std::unique_ptr<render::Font>>(loaded);
+    const std::filesystem::path deep = "/home/someone-with-a-long-name/.local/share/chess3d/games/"
+                                       "2026-12-25-175012-2.pgn";
+    for (const glm::vec2 screen : { glm::vec2(1280, 720), glm::vec2(390, 844), glm::vec2(800, 600),
+             glm::vec2(844, 390), glm::vec2(360, 640) }) {
+        SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+        StartScene({ false }, screen);
+        for (const char* move : { "f2f3", "e7e5", "g2g4", "d8h4" }) Play(move);
+        ASSERT_NE(Record(), nullptr);
+        const std::filesystem::path file = Record()->lastFile();
+        engine().Find("PgnButton")->GetComponent<engine::UIButton>()->Click();
+        Frame();
+        auto* note = engine().Find("PgnNote")->GetComponent<engine::UIText>();
+        ASSERT_TRUE(note->visible());
+        const float scale = engine::UiScale(screen);
+        const engine::Rect box = note->ScreenRect(screen);
+        const auto fits = [&](const std::string& text, float fontSize) {
+            const render::TextLayout layout
+                = render::LayoutText(font, text, fontSize * scale, render::Align::Left);
+            EXPECT_LE(layout.width, box.size().x) << text;
+            EXPECT_LE(layout.height, box.size().y + 0.5f) << text;
+        };
+        EXPECT_NE(note->text.find(file.filename().string()), std::string::npos) << note->text;
+        fits(note->text, note->fontSize);
+
+        const auto [shortened, fontSize] = ui::SavedNote(deep, note->size, 24.0f);
+        EXPECT_NE(shortened.find("2026-12-25-175012-2.pgn"), std::string::npos) << shortened;
+        // What shows of the path is its start and its end.
+        std::string shown = shortened;
+        if (const size_t br = shown.find('\n'); br != std::string::npos) shown.erase(br, 1);
+        const size_t cut = shown.find("…");
+        ASSERT_NE(cut, std::string::npos) << shortened;
+        EXPECT_EQ(deep.string().rfind(shown.substr(0, cut), 0), 0u) << shortened;
+        EXPECT_TRUE(deep.string().ends_with(shown.substr(cut + std::string("…").size())))
+            << shortened;
+        fits(shortened, fontSize);
+    }
+}
+
+// Widths in ems as TextEms counts them: digits 0.64, "/" and "-" 0.42, "." 0.32, "…" 1.
+TEST(ShortenMiddle, KeepsTheEndsOfWhatDoesNotFit) {
+    const struct {
+        const char* text;
+        float ems;
+        const char* expected;
+    } cases[] = {
+        { "/12/3.45", 4.4f, "/12/3.45" }, // 4.36 ems: fits
+        { "/12/3.45", 4.2f, "/1….45" },
+        { "/1234/5678/9.01", 5.9f, "/12…/9.01" }, // the tail gets two thirds of the room
+        { "/12ö4/5678/9.01", 5.9f, "/12…/9.01" },
+        { "/1234/ö.67", 5.0f, "/1…ö.67" }, // whole characters only
+        { "12345", 1.5f, "…" },
+        { "12345", 0.5f, "…" },
+    };
+    for (const auto& c : cases) EXPECT_EQ(ui::ShortenMiddle(c.text, c.ems), c.expected) << c.text;
 }
 
 } // namespace

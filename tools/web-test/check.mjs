@@ -534,6 +534,20 @@ const LAUNCH_ARGS = ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsa
 async function playAsPhone(browser, url, figures) {
   const context = await browser.newContext({ viewport: PHONE, deviceScaleFactor: DEVICE_SCALE,
                                              hasTouch: true, isMobile: true });
+  // What the page's loading word says as the game draws its first frame ('' when hidden): it
+  // must not lie over the welcome screen.
+  await context.addInitScript(() => {
+    let ms;
+    Object.defineProperty(window, 'chess3dFirstFrameMs', {
+      configurable: true,
+      get: () => ms,
+      set: (value) => {
+        ms = value;
+        const word = document.getElementById('status');
+        window.statusAtFirstFrame = !word || word.hidden ? '' : word.textContent;
+      },
+    });
+  });
   const game = new Game(await context.newPage());
   game.scale = DEVICE_SCALE;
 
@@ -541,6 +555,8 @@ async function playAsPhone(browser, url, figures) {
   await game.waitForLine('Loading scene 0 Welcome');
   await game.frames(2);
   figures.firstFrame = await game.page.evaluate(() => window.chess3dFirstFrameMs ?? null);
+  const word = await game.page.evaluate(() => window.statusAtFirstFrame ?? null);
+  check(word === '', 'no loading word over the first frame', `shown: ${JSON.stringify(word)}`);
   let shot = await game.screenshot('welcome');
   await expectButton(game, shot, 'StartButton', isBlueButton);
   await expectButtonHeight(game, ['StartButton']);
