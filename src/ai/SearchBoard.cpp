@@ -6,7 +6,7 @@
 
 #include "ai/Evaluation.h"
 #include "platform/engine/Log.h"
-#include "rules/MoveEffect.h"
+#include "rules/ApplyMove.h"
 
 namespace ai {
 
@@ -98,62 +98,43 @@ void SearchBoard::Restore(BoardState& board, const SavedBoard& saved) {
 
 // --- Make and unmake ---
 
-void SearchBoard::Move(Chessman* chessman, int32_t x, int32_t y, int32_t depth) {
-    BoardGrid& grid = *Chessmans;
-    std::array<int32_t, 2>& enPassant = *EnPassant;
+// What make adds to the move executor's steps: the record of the capture and the promotion, the
+// active list (and with it the material) and the pool the promotion queens come from.
+struct SearchBoard::RecordingHooks : rules::MoveHooks {
+    SearchBoard& search;
+    State::CapturedChessman captured { nullptr, { -1, -1 } };
+    State::Promotion promotion;
 
+    explicit RecordingHooks(SearchBoard& owner)
+        : search(owner) { }
+    // An en passant capture replaces whatever was recorded for the target square.
+    void Captured(Chessman* piece, MoveEffect::Square at) {
+        captured = { piece, { at.x, at.y } };
+        if (piece) search.RemoveActive(piece);
+    }
+    Chessman* Promoted(Chessman& pawn, int32_t, int32_t) {
+        search.RemoveActive(&pawn);
+        Chessman* queen = search.TakeQueen();
+        queen->isWhite = pawn.isWhite;
+        search.AppendActive(queen);
+        promotion = { true, queen };
+        return queen;
+    }
+};
+
+void SearchBoard::Move(Chessman* chessman, int32_t x, int32_t y, int32_t depth) {
+    std::array<int32_t, 2>& enPassant = *EnPassant;
     const State::MovedChessman moved { chessman, { chessman->currentX, chessman->currentY },
         { x, y }, chessman->isMoved };
-    State::CapturedChessman captured { nullptr, { -1, -1 } };
     const State::Square enPassantStatus { enPassant[0], enPassant[1] };
-    State::Promotion promotion;
-    State::Castling castling;
 
-    if (Chessman* target = grid.At(x, y)) {
-        captured = { target, { x, y } };
-        grid.Set(x, y, nullptr);
-        RemoveActive(target);
-    }
-    // The capture above changes neither the mover nor the pair, so the effect is the same as
-    // before it; worked out here, it is not held across that call.
-    const MoveEffect effect = MoveEffect::Of(*chessman, x, y, enPassant);
-    if (effect.kind == MoveEffect::Kind::EnPassantCapture) {
-        const MoveEffect::Square at = effect.victim;
-        Chessman* taken = grid.AtOrNone(at.x, at.y);
-        captured = { taken, { at.x, at.y } };
-        if (taken) {
-            grid.Set(at.x, at.y, nullptr);
-            RemoveActive(taken);
-        }
-    }
-    // The pair is cleared, or set to the square a double step passes over; nothing reads it
-    // between those two steps, so one write, element by element, does both.
-    const rules::EnPassantPair newEnPassant = effect.NewEnPassant();
-    enPassant[0] = newEnPassant[0];
-    enPassant[1] = newEnPassant[1];
+    RecordingHooks hooks(*this);
+    const MoveEffect effect = rules::ApplyMove(*Chessmans, enPassant, *chessman, x, y, hooks);
+    const State::Castling castling { effect.kind == MoveEffect::Kind::Castling,
+        effect.towardColumn0 };
 
-    Chessman* arriving = chessman;
-    if (effect.kind == MoveEffect::Kind::Promotion) {
-        RemoveActive(chessman);
-        Chessman* queen = TakeQueen();
-        grid.Set(x, y, queen);
-        queen->SetPosition(x, y);
-        queen->isWhite = chessman->isWhite;
-        AppendActive(queen);
-        promotion = { true, queen };
-        arriving = queen;
-    }
-    if (effect.kind == MoveEffect::Kind::Castling) {
-        MoveRook(effect.rookFrom, effect.rookTo, true);
-        castling = { true, effect.towardColumn0 };
-    }
-
-    grid.Set(chessman->currentX, chessman->currentY, nullptr);
-    grid.Set(x, y, arriving);
-    arriving->SetPosition(x, y);
-    arriving->isMoved = true;
-
-    history_.Push().SetState(moved, captured, enPassantStatus, promotion, castling, depth);
+    history_.Push().SetState(
+        moved, hooks.captured, enPassantStatus, hooks.promotion, castling, depth);
     assert(IsConsistent() && "Move left the search board inconsistent");
 }
 
@@ -193,19 +174,9 @@ void SearchBoard::Undo(int32_t depth) {
         MoveEffect::Square rookTo;
         MoveEffect::CastlingRook(moved.newPosition.x, moved.newPosition.y,
             record.CastlingMove.isKingSide, rookFrom, rookTo);
-        MoveRook(rookTo, rookFrom, false);
+        rules::MoveRookOnGrid(grid, rookTo, rookFrom, false);
     }
     assert(IsConsistent() && "Undo left the search board inconsistent");
-}
-
-void SearchBoard::MoveRook(MoveEffect::Square from, MoveEffect::Square to, bool isMoved) {
-    BoardGrid& grid = *Chessmans;
-    if (Chessman* rook = grid.AtOrNone(from.x, from.y)) {
-        grid.Set(from.x, from.y, nullptr);
-        grid.Set(to.x, to.y, rook);
-        rook->SetPosition(to.x, to.y);
-        rook->isMoved = isMoved;
-    }
 }
 
 // Removal and return are where a piece stops or starts counting as on the board, so the

@@ -89,8 +89,7 @@ private:
     void RemoveActive(rules::Chessman* piece);
     void AppendActive(rules::Chessman* piece);
     rules::Chessman* TakeQueen();
-    // Castling's rook: the piece on from, if any, goes to to with the given isMoved.
-    void MoveRook(rules::MoveEffect::Square from, rules::MoveEffect::Square to, bool isMoved);
+    struct RecordingHooks;
 
     StateStack history_;
     // StaticEvaluation of ActiveChessmans, kept up to date by RemoveActive and AppendActive so

@@ -9,8 +9,8 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Mesh.h"
 #include "platform/engine/Physics.h"
+#include "rules/ApplyMove.h"
 #include "rules/Fen.h"
-#include "rules/MoveEffect.h"
 #include "rules/Notation.h"
 #include "rules/Position.h"
 
@@ -317,54 +317,44 @@ void BoardManager::SelectChessman() {
 
 // --- Move execution ---
 
+// What the live board adds to the move executor's steps: taken pieces leave ActiveChessmans and
+// their scene objects are destroyed, a promotion spawns the queen's scene object (which becomes
+// the selection), and every piece that moves has its scene object placed on its square at once.
+struct BoardManager::SceneHooks : rules::MoveHooks {
+    BoardManager& board;
+    explicit SceneHooks(BoardManager& owner)
+        : board(owner) { }
+    bool capture = false;
+
+    void Captured(Chessman* piece, MoveEffect::Square) {
+        if (!piece) return;
+        board.RemoveChessman(piece);
+        capture = true;
+    }
+    Chessman* Promoted(Chessman& pawn, int32_t x, int32_t y) {
+        board.RemoveChessman(&pawn);
+        // Row 0 is white's far end, row 7 black's: the queen takes the pawn's colour.
+        Chessman* queen
+            = board.SpawnChessman(PrefabIndex(PieceKind::Queen, y == 0), SquareCentre(x, y));
+        board.SelectedChessman = queen;
+        return queen;
+    }
+    void Placed(Chessman& piece) {
+        if (engine::GameObject* object = piece.gameObject())
+            object->SetPosition(SquareCentre(piece.currentX, piece.currentY));
+    }
+};
+
 void BoardManager::MoveChessman(int32_t x, int32_t y) {
     Chessman* s = SelectedChessman.get();
     std::optional<PlayedMove> played;
     if (s && allowedMoves && allowedMoves->At(x, y)) {
-        std::array<int32_t, 2>& enPassant = *EnPassant;
-        const MoveEffect effect = MoveEffect::Of(*s, x, y, enPassant);
         played = DescribeMove(*s, x, y, fullmoveNumber);
-        const bool capture = Chessmans->At(x, y) != nullptr;
         const bool pawnMove = s->kind == PieceKind::Pawn;
+        SceneHooks hooks(*this);
+        rules::ApplyMove(*Chessmans, *EnPassant, *s, x, y, hooks);
 
-        // Ordinary capture; the square itself is overwritten below.
-        if (Chessman* victim = Chessmans->At(x, y)) RemoveChessman(victim);
-
-        if (effect.kind == MoveEffect::Kind::EnPassantCapture) {
-            const MoveEffect::Square at = effect.victim;
-            if (Chessman* passed = Chessmans->AtOrNone(at.x, at.y)) RemoveChessman(passed);
-        }
-        enPassant = { -1, -1 };
-
-        if (effect.kind == MoveEffect::Kind::Promotion) {
-            RemoveChessman(s);
-            // Row 0 is white's far end, row 7 black's: the queen takes the pawn's colour.
-            s = SpawnChessman(PrefabIndex(PieceKind::Queen, y == 0), SquareCentre(x, y));
-            SelectedChessman = s;
-        }
-
-        enPassant = effect.NewEnPassant();
-
-        if (effect.kind == MoveEffect::Kind::Castling) {
-            const MoveEffect::Square from = effect.rookFrom;
-            const MoveEffect::Square to = effect.rookTo;
-            if (Chessman* rook = Chessmans->AtOrNone(from.x, from.y)) {
-                Chessmans->Set(to.x, to.y, rook);
-                Chessmans->Set(from.x, from.y, nullptr);
-                rook->SetPosition(to.x, to.y);
-                if (engine::GameObject* object = rook->gameObject())
-                    object->SetPosition(SquareCentre(to.x, to.y));
-                rook->isMoved = true;
-            }
-        }
-
-        Chessmans->Set(s->currentX, s->currentY, nullptr);
-        Chessmans->Set(x, y, s);
-        s->SetPosition(x, y);
-        if (engine::GameObject* object = s->gameObject()) object->SetPosition(SquareCentre(x, y));
-        s->isMoved = true;
-
-        halfmoveClock = capture || pawnMove ? 0 : rules::NextCounter(halfmoveClock);
+        halfmoveClock = hooks.capture || pawnMove ? 0 : rules::NextCounter(halfmoveClock);
         if (!isWhiteTurn) fullmoveNumber = rules::NextCounter(fullmoveNumber);
         isWhiteTurn = !isWhiteTurn;
     }

@@ -213,6 +213,7 @@ private:
     // Takes a live piece off the board: marks it removed, empties its square, drops its scene
     // object from ActiveChessmans and destroys that object.
     void RemoveChessman(rules::Chessman* piece);
+    struct SceneHooks;
     void RemoveAllChessmans();
     // The check tile on the king of the side to move, if that king is attacked; whether it is.
     bool MarkCheck();

@@ -12,9 +12,10 @@ using EnPassantPair = std::array<int32_t, 2>;
 
 // What a move does besides carrying its piece to the target, worked out once from the position
 // before the move: the pawn an en passant capture takes, a promotion, the en passant pair a double
-// step leaves, or the rook's half of castling (a move does at most one of these). The live
-// board's MoveChessman, the search's Move/Undo and Position::Play apply it, each in its own order
-// of steps; the attack test lifts the en passant victim off the board for its trial move.
+// step leaves, or the rook's half of castling (a move does at most one of these). ApplyMove
+// (rules/ApplyMove.h) applies it for the live board, the search and Position::Play; the search's
+// Undo takes it back; the attack test lifts the en passant victim off the board for its trial
+// move.
 struct MoveEffect {
     enum class Kind : uint8_t {
         Plain, // nothing beyond the move and an ordinary capture

@@ -1,6 +1,6 @@
 #include "rules/Position.h"
 
-#include "rules/MoveEffect.h"
+#include "rules/ApplyMove.h"
 
 #include <cassert>
 
@@ -58,40 +58,25 @@ void Position::Play(int fromX, int fromY, int toX, int toY) {
     assert(piece && "Position::Play: no piece on the from square");
     const bool white = piece->isWhite;
     const bool pawn = piece->kind == PieceKind::Pawn;
-    std::array<int32_t, 2>& enPassant = *EnPassant;
-    const MoveEffect effect = MoveEffect::Of(*piece, toX, toY, enPassant);
-    bool capture = Chessmans->At(toX, toY) != nullptr;
-    Remove(toX, toY);
 
-    if (effect.kind == MoveEffect::Kind::EnPassantCapture) {
-        if (Chessmans->AtOrNone(effect.victim.x, effect.victim.y))
-            Remove(effect.victim.x, effect.victim.y);
-        capture = true;
-    }
-    enPassant = effect.NewEnPassant();
-
-    if (effect.kind == MoveEffect::Kind::Castling) {
-        const MoveEffect::Square from = effect.rookFrom;
-        const MoveEffect::Square to = effect.rookTo;
-        if (Chessman* rook = Chessmans->AtOrNone(from.x, from.y)) {
-            Chessmans->Set(from.x, from.y, nullptr);
-            Chessmans->Set(to.x, to.y, rook);
-            rook->SetPosition(to.x, to.y);
-            rook->isMoved = true;
+    // A taken piece only stops counting; the position keeps owning it.
+    struct Hooks : MoveHooks {
+        Position& position;
+        bool capture = false;
+        explicit Hooks(Position& owner)
+            : position(owner) { }
+        void Captured(Chessman* taken, MoveEffect::Square) {
+            if (taken) taken->isRemoved = true;
+            capture = true;
         }
-    }
+        Chessman* Promoted(Chessman& promoted, int32_t x, int32_t y) {
+            promoted.isRemoved = true;
+            return position.Place(PieceKind::Queen, promoted.isWhite, x, y, true);
+        }
+    } hooks(*this);
+    ApplyMove(*Chessmans, *EnPassant, *piece, toX, toY, hooks);
 
-    if (effect.kind == MoveEffect::Kind::Promotion) {
-        Remove(fromX, fromY);
-        Place(PieceKind::Queen, white, toX, toY, true);
-    } else {
-        Chessmans->Set(fromX, fromY, nullptr);
-        Chessmans->Set(toX, toY, piece);
-        piece->SetPosition(toX, toY);
-        piece->isMoved = true;
-    }
-
-    halfmove = pawn || capture ? 0 : NextCounter(halfmove);
+    halfmove = pawn || hooks.capture ? 0 : NextCounter(halfmove);
     if (!white) fullmove = NextCounter(fullmove);
     whiteToMove = !white;
 }

@@ -23,16 +23,17 @@ public:
 
     // Builds the position a FEN describes; an error when the text is malformed or the side that
     // is not to move stands in check.
-    static Result FromFen(std::string_view fen);
-    static Result FromFen(const FenPosition& fen);
+    [[nodiscard]] static Result FromFen(std::string_view fen);
+    [[nodiscard]] static Result FromFen(const FenPosition& fen);
 
     // Puts a new piece on (x, y), replacing (and removing) whatever stood there.
     Chessman* Place(PieceKind kind, bool white, int x, int y, bool moved = false);
     // Takes the piece on (x, y), if any, off the board.
     void Remove(int x, int y);
-    // Plays the piece on (fromX, fromY) to (toX, toY), a target of its PossibleMoves, with the
-    // MoveEffect the live board applies: the capture (en passant too), promotion to a queen, the
-    // new en passant square and castling's rook. Passes the turn and advances both counters.
+    // Plays the piece on (fromX, fromY) to (toX, toY), a target of its PossibleMoves, through
+    // ApplyMove as the live board and the search do: the capture (en passant too), promotion to a
+    // queen, the new en passant square and castling's rook. Passes the turn and advances both
+    // counters.
     void Play(int fromX, int fromY, int toX, int toY);
     // The pieces on the board, column by column, row by row.
     std::vector<Chessman*> Pieces() const;
