@@ -183,7 +183,7 @@ namespace {
 constexpr std::uintmax_t MAX_PGN_BYTES = 4 << 20;
 
 // Reads the whole file into `text`; what stands in the way of reading it, if anything.
-std::optional<std::string> ReadPgnFile(const std::string& path, std::string& text) {
+[[nodiscard]] std::optional<std::string> ReadPgnFile(const std::string& path, std::string& text) {
     auto read = engine::ReadRegularFile(path, MAX_PGN_BYTES);
     if (auto* refusal = std::get_if<engine::FileRefusal>(&read)) {
         if (refusal->reason == engine::FileRefusal::Reason::TooLarge)

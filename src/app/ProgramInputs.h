@@ -22,13 +22,13 @@ inline constexpr size_t MAX_SCRIPT_BYTES = 16u << 20;
 
 // Parses "WIDTHxHEIGHT": two runs of decimal digits around one 'x', nothing else, each side
 // from 1 to MAX_SCREEN_SIDE. Returns the size or what is wrong with the text.
-std::variant<ScreenSize, std::string> ParseScreenSize(std::string_view text);
+[[nodiscard]] std::variant<ScreenSize, std::string> ParseScreenSize(std::string_view text);
 
 // Reads a scenario script: the file at path, or standard input for "-". A folder, a file that
 // cannot be opened or one longer than MAX_SCRIPT_BYTES is refused with what is wrong.
 struct ScriptText {
     std::string text;
 };
-std::variant<ScriptText, std::string> ReadScriptFile(const std::string& path);
+[[nodiscard]] std::variant<ScriptText, std::string> ReadScriptFile(const std::string& path);
 
 } // namespace app

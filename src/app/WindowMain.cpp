@@ -66,7 +66,8 @@ std::optional<int> PositiveInt(const std::string& text) {
 }
 
 // Fills `options` from the arguments left after --set; returns an error message.
-std::optional<std::string> ParseArguments(const std::vector<std::string>& args, Options& options) {
+[[nodiscard]] std::optional<std::string> ParseArguments(
+    const std::vector<std::string>& args, Options& options) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&]() -> std::optional<std::string> {
@@ -126,7 +127,7 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
 
 // The settings "msaa" (samples, 0 for none), "shadow_map" (texels per side, 0 for no shadows),
 // "font" and "bold_font" (TrueType files of the UI text).
-std::optional<std::string> ApplyRenderSettings(
+[[nodiscard]] std::optional<std::string> ApplyRenderSettings(
     const engine::Settings& settings, host::WindowOptions& window) {
     if (auto font = settings.Get("font")) window.renderer.regularFont = *font;
     if (auto bold = settings.Get("bold_font")) {

@@ -151,7 +151,7 @@ public:
     // Replaces the live position with the one a FEN describes, spawning every piece from its
     // template. A malformed FEN, or one whose side not to move stands in check, returns what is
     // wrong and changes nothing.
-    std::optional<std::string> LoadFen(std::string_view fen);
+    [[nodiscard]] std::optional<std::string> LoadFen(std::string_view fen);
     // The live position as FEN, with the halfmove clock and fullmove number kept since set-up.
     std::string Fen() const override;
 

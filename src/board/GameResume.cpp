@@ -46,7 +46,10 @@ void GameResume::Resume(BoardManager& board) {
     if (!problem) return;
 
     SavedGame::SetAside("the saved game does not replay: " + *problem);
-    board.LoadFen(BoardManager::START_FEN);
+    if (auto error = board.LoadFen(BoardManager::START_FEN)) {
+        engine::log::Error(
+            engine::log::Channel::Board, "the starting position does not load: " + *error);
+    }
     if (endedInReplay_) {
         // The replay ran into the end of a game and opened the game-over panel.
         endedInReplay_ = false;

@@ -29,7 +29,7 @@ public:
 
     // Plays `game`'s moves on `board`, which holds the starting position: what is wrong when a
     // move is not legal there or the moves do not lead to the saved position.
-    std::optional<std::string> Replay(BoardManager& board, const SavedGameData& game);
+    [[nodiscard]] std::optional<std::string> Replay(BoardManager& board, const SavedGameData& game);
 
 private:
     void Resume(BoardManager& board);

@@ -41,7 +41,7 @@ engine::KeyValueStore& Store() {
 
 // Plays the moves from the starting position on a position of their own: what is wrong when one
 // is not legal, the game ends on the way or the moves lead elsewhere than the saved position.
-std::optional<std::string> Replays(const SavedGameData& game) {
+[[nodiscard]] std::optional<std::string> Replays(const SavedGameData& game) {
     rules::Position::Result start = rules::Position::FromFen(BoardManager::START_FEN);
     rules::Position& position = *std::get<std::unique_ptr<rules::Position>>(start);
     for (size_t i = 0; i < game.moves.size(); ++i) {

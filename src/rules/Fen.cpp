@@ -120,7 +120,8 @@ bool Holds(const FenPosition& position, int x, int y, PieceKind kind, bool white
     return piece && piece->kind == kind && piece->white == white;
 }
 
-std::optional<FenError> ParsePlacement(std::string_view field, FenPosition& position) {
+[[nodiscard]] std::optional<FenError> ParsePlacement(
+    std::string_view field, FenPosition& position) {
     const std::vector<std::string_view> ranks = Split(field, '/');
     if (ranks.size() != 8) {
         return Error("piece placement has " + std::to_string(ranks.size()) + " ranks, 8 expected");
@@ -161,7 +162,7 @@ std::optional<FenError> ParsePlacement(std::string_view field, FenPosition& posi
     return std::nullopt;
 }
 
-std::optional<FenError> ParseCastling(std::string_view field, FenPosition& position) {
+[[nodiscard]] std::optional<FenError> ParseCastling(std::string_view field, FenPosition& position) {
     if (field == "-") return std::nullopt;
     for (const char c : field) {
         bool* right = nullptr;
@@ -211,7 +212,8 @@ std::optional<FenError> ParseCastling(std::string_view field, FenPosition& posit
     return std::nullopt;
 }
 
-std::optional<FenError> ParseEnPassant(std::string_view field, FenPosition& position) {
+[[nodiscard]] std::optional<FenError> ParseEnPassant(
+    std::string_view field, FenPosition& position) {
     if (field == "-") return std::nullopt;
     const std::optional<BoardSquare> square = ParseSquareName(field);
     if (!square) return Error("bad en passant square '" + std::string(field) + "'");

@@ -48,7 +48,7 @@ struct FenError {
 
 // Parses and checks a FEN (the two move counters may be left out: 0 and 1). Malformed input
 // gives a FenError, never an exception.
-std::variant<FenPosition, FenError> ParseFen(std::string_view text);
+[[nodiscard]] std::variant<FenPosition, FenError> ParseFen(std::string_view text);
 
 // The FEN of a board state: castling rights come from unmoved kings on their start squares and
 // unmoved rooks referenced as WhiteRook1 (h1) … BlackRook2 (a8) on their corners.

@@ -171,7 +171,7 @@ struct ResolvedMove {
 };
 
 // The legal move a SAN token names in `position`, or why there is none.
-std::variant<ResolvedMove, std::string> ResolveSan(
+[[nodiscard]] std::variant<ResolvedMove, std::string> ResolveSan(
     const Position& position, std::string_view token) {
     const std::string shown(token);
     const std::string side = SideName(position.whiteToMove);
@@ -270,7 +270,7 @@ public:
     explicit PgnReader(std::string_view text)
         : text_(text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text) { }
 
-    std::variant<PgnReplay, PgnError> Read() {
+    [[nodiscard]] std::variant<PgnReplay, PgnError> Read() {
         const QuietRulesLog quiet;
         while (true) {
             SkipSpaceAndComments();

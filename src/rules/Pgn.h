@@ -41,7 +41,7 @@ struct PgnError {
 };
 
 // The PGN text of `game`, or what is wrong when its FEN does not load or a move is not legal.
-std::variant<std::string, PgnError> WritePgn(const PgnGame& game);
+[[nodiscard]] std::variant<std::string, PgnError> WritePgn(const PgnGame& game);
 
 // A game read from PGN and replayed.
 struct PgnReplay {
@@ -54,6 +54,6 @@ struct PgnReplay {
 // Reads one game and plays its moves: the final position, or the line and the reason when the
 // text is malformed (an unclosed comment, an unknown token, a second game, no result), a move is
 // not legal or ambiguous, a tag's FEN does not load, or the Result tag contradicts the result.
-std::variant<PgnReplay, PgnError> ReplayPgn(std::string_view text);
+[[nodiscard]] std::variant<PgnReplay, PgnError> ReplayPgn(std::string_view text);
 
 } // namespace rules

@@ -14,7 +14,8 @@ bool LooksLikeUci(std::string_view word);
 
 // Why `uci` cannot be played in `position`, which must be the installed board, or nullopt when
 // it is a legal move of the side to move there (pawns become queens: "e7e8q", or "e7e8").
-std::optional<std::string> RefuseUciMove(const Position& position, std::string_view uci);
+[[nodiscard]] std::optional<std::string> RefuseUciMove(
+    const Position& position, std::string_view uci);
 
 // Plays a move that RefuseUciMove accepts.
 void PlayUciMove(Position& position, std::string_view uci);

@@ -74,7 +74,7 @@ std::vector<Tap> WhiteMoves(BoardManager& board) {
 }
 
 // What must hold between moves; the text of the first thing that does not.
-std::optional<std::string> BrokenInvariant(BoardManager& board, bool over) {
+[[nodiscard]] std::optional<std::string> BrokenInvariant(BoardManager& board, bool over) {
     if (!board.IsConsistent()) return "grid, live pieces and their positions disagree";
     for (const bool white : { true, false }) {
         Chessman* king = (white ? board.WhiteKing : board.BlackKing).get();

@@ -197,6 +197,11 @@ std::optional<std::string> Network::CloseFullScreen() {
         text << std::fixed << "the ad can be closed in " << shown->secondsUntilClosable << " s";
         return text.str();
     }
+    CloseUp();
+    return std::nullopt;
+}
+
+void Network::CloseUp() {
     std::weak_ptr<FullScreenAd> weak = up_->ad;
     up_.reset();
     After(1, [weak] {
@@ -204,19 +209,22 @@ std::optional<std::string> Network::CloseFullScreen() {
         if (ad && !ad->destroyed() && ad->OnAdFullScreenContentClosed)
             ad->OnAdFullScreenContentClosed();
     });
-    return std::nullopt;
 }
 
 std::optional<std::string> Network::ClickFullScreen() {
     if (!FullScreen()) return "no full-screen ad is up";
+    ClickUp();
+    return std::nullopt;
+}
+
+void Network::ClickUp() {
     // A network counts one click per impression; later presses on the ad do nothing.
-    if (up_->clicked) return std::nullopt;
+    if (up_->clicked) return;
     up_->clicked = true;
     After(1, [weak = up_->ad] {
         auto ad = weak.lock();
         if (ad && !ad->destroyed() && ad->OnAdClicked) ad->OnAdClicked();
     });
-    return std::nullopt;
 }
 
 bool Network::HandlePress(glm::vec2 point, glm::vec2 screen, float density) {
@@ -225,9 +233,9 @@ bool Network::HandlePress(glm::vec2 point, glm::vec2 screen, float density) {
     if (shown->secondsUp < IGNORE_PRESSES_SECONDS) return true;
     const FullScreenLayout layout = LayoutFullScreen(screen, density);
     if (layout.closeButton.Contains(point)) {
-        if (shown->closable()) CloseFullScreen();
+        if (shown->closable()) CloseUp();
     } else if (layout.callToAction.Contains(point)) {
-        ClickFullScreen();
+        ClickUp();
     }
     return true;
 }

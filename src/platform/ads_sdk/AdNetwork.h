@@ -44,9 +44,10 @@ struct NetworkConfig {
 };
 
 // The network's settings over the defaults; the error names the key and what it takes.
-std::variant<NetworkConfig, std::string> ConfigFromSettings(const engine::Settings& settings);
+[[nodiscard]] std::variant<NetworkConfig, std::string> ConfigFromSettings(
+    const engine::Settings& settings);
 // Gives the process's network the config of the programs' settings; returns the error, if any.
-std::optional<std::string> ConfigureFromSettings();
+[[nodiscard]] std::optional<std::string> ConfigureFromSettings();
 
 // The full-screen ad that is up, as the drawing and the scripts see it.
 struct ShownAd {
@@ -85,9 +86,9 @@ public:
     // closable and one on its call-to-action is a click; anywhere else it does nothing.
     bool HandlePress(glm::vec2 point, glm::vec2 screen, float density);
     // As the close button; the error says why nothing closed.
-    std::optional<std::string> CloseFullScreen();
+    [[nodiscard]] std::optional<std::string> CloseFullScreen();
     // As a press on the ad's call-to-action; the error says why nothing was clicked.
-    std::optional<std::string> ClickFullScreen();
+    [[nodiscard]] std::optional<std::string> ClickFullScreen();
     // The next `count` shows fail to open.
     void FailNextOpens(int count) { failNextOpens_ += count; }
 
@@ -116,6 +117,9 @@ public:
 
 private:
     Network() = default;
+    // Close and click on the ad that is up, once the caller has found one there (and closable).
+    void CloseUp();
+    void ClickUp();
     struct Pending {
         uint64_t due;
         uint64_t seq;

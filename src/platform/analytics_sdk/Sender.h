@@ -40,7 +40,7 @@ struct SenderOptions {
 SenderOptions SenderOptionsFromSettings(const Reporter& report);
 
 // Why `url` is no endpoint (none when it is an http or https URL with a host).
-std::optional<std::string> CheckEndpoint(std::string_view url);
+[[nodiscard]] std::optional<std::string> CheckEndpoint(std::string_view url);
 // The endpoint as it may appear in the log: without a user name or password in it.
 std::string EndpointForLog(std::string_view url);
 

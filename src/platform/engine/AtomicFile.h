@@ -14,7 +14,7 @@ namespace engine {
 
 // Replaces `file` with `bytes`; what went wrong, in words for the log, when it could not (the
 // old file, if any, is then left as it was and no temporary file is left behind).
-std::optional<std::string> WriteFileAtomically(
+[[nodiscard]] std::optional<std::string> WriteFileAtomically(
     const std::filesystem::path& file, std::string_view bytes);
 
 // A write that keeps failing is told once: the first failure to write `file` is news (true),

@@ -45,7 +45,7 @@ Random NewGenerator();
 // Applies the setting "seed" (a decimal or 0x-prefixed unsigned 64-bit number) when it is
 // set. A malformed value changes nothing and returns an error, which is also logged on the
 // engine channel.
-std::optional<std::string> SeedFromSettings();
+[[nodiscard]] std::optional<std::string> SeedFromSettings();
 
 } // namespace random
 

@@ -26,12 +26,13 @@ struct FileRefusal {
 };
 
 // The whole of `file`, which must be a regular file of at most `maxBytes` bytes.
-std::variant<std::string, FileRefusal> ReadRegularFile(
+[[nodiscard]] std::variant<std::string, FileRefusal> ReadRegularFile(
     const std::filesystem::path& file, std::uintmax_t maxBytes);
 
 // Opens `file` with `flags` (O_WRONLY | O_APPEND and the like; O_CREAT with mode 0644) and
 // returns the descriptor, blocking as usual from then on, only when it is a regular file.
-std::variant<int, FileRefusal> OpenRegularFile(const std::filesystem::path& file, int flags);
+[[nodiscard]] std::variant<int, FileRefusal> OpenRegularFile(
+    const std::filesystem::path& file, int flags);
 
 // "1 MiB", "64 MiB" or "4096 bytes": a bound in words.
 std::string BytesInWords(std::uintmax_t bytes);

@@ -39,7 +39,7 @@ public:
     // Adds the file's pairs to the file level (a later file wins over an earlier one). A missing
     // file is not an error: it loads nothing. An unreadable file, or malformed lines (their
     // numbers are named; the well-formed lines still load), give an error message.
-    std::optional<std::string> LoadFile(const std::filesystem::path& path);
+    [[nodiscard]] std::optional<std::string> LoadFile(const std::filesystem::path& path);
 
     // Loads settings.ini from the user's config folder; an error goes to the engine log channel.
     void LoadUserFile();

@@ -64,7 +64,8 @@ struct WindowError {
 
 class GlfwHost : public FrameTarget {
 public:
-    static std::variant<std::unique_ptr<GlfwHost>, WindowError> Open(const WindowOptions& options);
+    [[nodiscard]] static std::variant<std::unique_ptr<GlfwHost>, WindowError> Open(
+        const WindowOptions& options);
     ~GlfwHost() override;
     GlfwHost(const GlfwHost&) = delete;
     GlfwHost& operator=(const GlfwHost&) = delete;
@@ -84,7 +85,7 @@ public:
 
     // Renders the current state again and writes it as a PNG (the written file appears whole:
     // it is renamed into place). Runs no engine frame.
-    std::optional<std::string> Screenshot(const std::filesystem::path& file);
+    [[nodiscard]] std::optional<std::string> Screenshot(const std::filesystem::path& file);
 
     bool closeRequested() const;
     // The first render error; the host stops stepping the engine after it.
@@ -102,7 +103,7 @@ private:
     GlfwHost() = default;
     void UpdateSizes();
     glm::vec2 ToFramebuffer(double x, double y) const;
-    std::optional<std::string> WriteCapture(const std::filesystem::path& file);
+    [[nodiscard]] std::optional<std::string> WriteCapture(const std::filesystem::path& file);
     void InstallCallbacks();
 
     GLFWwindow* window_ = nullptr;

@@ -111,7 +111,7 @@ constexpr double MAX_PRESS_COORDINATE = 1000000.0;
 constexpr double MAX_SQUARE_COORDINATE = 1000.0;
 
 // Numeric arguments are checked at parse time so a typo is a malformed script, not a failure.
-std::optional<std::string> CheckArgs(const ScenarioLine& l) {
+[[nodiscard]] std::optional<std::string> CheckArgs(const ScenarioLine& l) {
     auto needInt = [&](size_t i) -> std::optional<std::string> {
         if (!ParseInt(l.args[i])) return "'" + l.args[i] + "' is not a whole number";
         return std::nullopt;

@@ -33,7 +33,8 @@ struct ScenarioError {
 
 // Splits a script into command lines; comments (#) and blank lines dropped. Unknown commands and
 // wrong argument counts are errors.
-std::variant<std::vector<ScenarioLine>, ScenarioError> ParseScenario(const std::string& text);
+[[nodiscard]] std::variant<std::vector<ScenarioLine>, ScenarioError> ParseScenario(
+    const std::string& text);
 
 // Context passed to extension commands.
 struct ScenarioContext {
@@ -60,7 +61,7 @@ public:
     int Run(const std::string& text);
 
 private:
-    std::optional<std::string> Execute(const ScenarioLine& line);
+    [[nodiscard]] std::optional<std::string> Execute(const ScenarioLine& line);
     void Frame();
     void FlushLog();
 

@@ -36,7 +36,8 @@ struct VerticalMetrics {
 class Font {
 public:
     // Reads a .ttf file; the error names the file and what was wrong with it.
-    static std::variant<std::unique_ptr<Font>, std::string> Load(const std::filesystem::path& file);
+    [[nodiscard]] static std::variant<std::unique_ptr<Font>, std::string> Load(
+        const std::filesystem::path& file);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;

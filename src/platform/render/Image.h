@@ -32,8 +32,9 @@ struct Image {
 
 // Writes the image as a PNG, whole or not at all (engine::WriteFileAtomically); the error names
 // the file.
-std::optional<std::string> WritePng(const std::filesystem::path& file, const Image& image);
+[[nodiscard]] std::optional<std::string> WritePng(
+    const std::filesystem::path& file, const Image& image);
 // Reads any PNG as RGBA; the error names the file and the decoder's reason.
-std::variant<Image, std::string> ReadPng(const std::filesystem::path& file);
+[[nodiscard]] std::variant<Image, std::string> ReadPng(const std::filesystem::path& file);
 
 } // namespace render

@@ -69,7 +69,7 @@ class Renderer {
 public:
     // Needs a current OpenGL ES 3.0 context. Fails (with a message naming the shader and the
     // compiler's log, or the missing font file) rather than returning a half-working renderer.
-    static std::variant<std::unique_ptr<Renderer>, std::string> Create(
+    [[nodiscard]] static std::variant<std::unique_ptr<Renderer>, std::string> Create(
         const RendererOptions& options = {});
     ~Renderer();
     Renderer(const Renderer&) = delete;
@@ -80,7 +80,7 @@ public:
     // exactly what the last drawn frame showed (same meshes and poses, materials, camera, light,
     // debug lines, UI and overlay, same size) is not drawn at all: no GL call is made and
     // stats().skipped is true, so the caller keeps the picture it has.
-    std::optional<std::string> Render(
+    [[nodiscard]] std::optional<std::string> Render(
         const engine::Engine& engine, glm::ivec2 framebuffer, bool onlyIfChanged = false);
 
     // What the last Render drew, rows top to bottom, fully opaque. Call before swapping buffers.

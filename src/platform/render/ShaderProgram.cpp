@@ -39,7 +39,7 @@ std::string Trimmed(std::string log) {
     return log.empty() ? "no log" : log;
 }
 
-std::variant<GLuint, std::string> Compile(GLenum stage, std::string_view source) {
+[[nodiscard]] std::variant<GLuint, std::string> Compile(GLenum stage, std::string_view source) {
     GLuint shader = glCreateShader(stage);
     if (!shader) return std::string("glCreateShader failed: ") + GlErrorName(glGetError());
     const char* text = source.data();

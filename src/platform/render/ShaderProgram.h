@@ -12,7 +12,7 @@ namespace render {
 class ShaderProgram {
 public:
     // `name` appears in error messages ("scene shader: fragment: 0:12: ...").
-    static std::variant<ShaderProgram, std::string> Create(
+    [[nodiscard]] static std::variant<ShaderProgram, std::string> Create(
         std::string_view name, std::string_view vertexSource, std::string_view fragmentSource);
 
     ShaderProgram() = default;

@@ -285,7 +285,7 @@ TEST_F(AdsSdk, ADestroyedAdHearsNothingMoreAndLeavesTheScreen) {
     ad->Show();
     Frames(2);
     ASSERT_TRUE(network().FullScreen());
-    network().ClickFullScreen();
+    EXPECT_FALSE(network().ClickFullScreen());
     ad->Destroy();
     EXPECT_FALSE(network().FullScreen());
     Frames(3);
