@@ -6,12 +6,14 @@
 #include "board/BoardCommands.h"
 #include "board/BoardManager.h"
 #include "board/GameRecord.h"
+#include "board/SavedGame.h"
 #include "highlights/BoardHighlights.h"
 #include "platform/ads_sdk/AdNetwork.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/KeyValueStore.h"
 #include "platform/engine/Log.h"
 #include "platform/host/Headless.h"
+#include "rules/Notation.h"
 #include "scenes/BoardScene.h"
 
 #include <filesystem>
@@ -203,4 +205,38 @@ protected:
     engine::log::Capture log;
     board::BoardManager* board = nullptr;
     highlights::BoardHighlights* highlights = nullptr;
+};
+
+// A board test whose game is saved, after every move, to a file of its own; the file and the
+// copies a corrupt one is set aside as go with the test.
+class SavedGameTest : public BoardTest {
+protected:
+    void SetUp() override {
+        BoardTest::SetUp();
+        saveFile = storeFile;
+        saveFile += ".game";
+        std::filesystem::remove(saveFile);
+        board::SavedGame::SetFile(saveFile);
+    }
+    void TearDown() override {
+        BoardTest::TearDown();
+        board::SavedGame::SetFile({});
+        for (const char* suffix : { "", ".corrupt", ".corrupt.2" }) {
+            std::filesystem::path file = saveFile;
+            file += suffix;
+            std::filesystem::remove(file);
+        }
+    }
+
+    // A move of the side to move in UCI notation, played the way the computer plays its moves.
+    void Play(const std::string& uci) {
+        const auto from = rules::ParseSquareName(uci.substr(0, 2));
+        const auto to = rules::ParseSquareName(uci.substr(2, 2));
+        ASSERT_TRUE(from && to) << uci;
+        ASSERT_NE(At(from->x, from->y), nullptr) << uci;
+        ASSERT_EQ(At(from->x, from->y)->isWhite, board->isWhiteTurn) << uci << ": not its turn";
+        PlayBlack(from->x, from->y, to->x, to->y);
+    }
+
+    std::filesystem::path saveFile;
 };

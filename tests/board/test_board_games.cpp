@@ -28,31 +28,15 @@ std::string ReadAll(const std::filesystem::path& file) {
     return text.str();
 }
 
-class RecordTest : public BoardTest {
+class RecordTest : public SavedGameTest {
 protected:
-    void SetUp() override {
-        BoardTest::SetUp();
-        saveFile = storeFile;
-        saveFile += ".game";
-        board::SavedGame::SetFile(saveFile);
-    }
     void TearDown() override {
-        BoardTest::TearDown();
-        board::SavedGame::SetFile({});
-        std::filesystem::remove(saveFile);
+        SavedGameTest::TearDown();
         engine::localclock::Use(std::nullopt);
     }
 
     // The scene's record of finished games.
     GameRecord* Record() { return engine().FindFirst<GameRecord>(); }
-
-    // A move of either side, played the way the computer plays its moves.
-    void Play(const std::string& uci) {
-        const auto from = rules::ParseSquareName(uci.substr(0, 2));
-        const auto to = rules::ParseSquareName(uci.substr(2, 2));
-        ASSERT_TRUE(from && to) << uci;
-        PlayBlack(from->x, from->y, to->x, to->y);
-    }
 
     // Every legal move of the side to move, in UCI notation.
     std::vector<std::string> LegalMoves() {
@@ -79,8 +63,6 @@ protected:
         std::sort(files.begin(), files.end());
         return files;
     }
-
-    std::filesystem::path saveFile;
 };
 
 struct EndingCase {

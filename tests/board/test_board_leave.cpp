@@ -10,19 +10,14 @@
 
 namespace {
 
-class LeaveTest : public BoardTest {
+class LeaveTest : public SavedGameTest {
 protected:
     void SetUp() override {
-        BoardTest::SetUp();
-        saveFile = storeFile;
-        saveFile += ".game";
-        board::SavedGame::SetFile(saveFile);
+        SavedGameTest::SetUp();
         ui::PauseMenu::GameIsPaused = false;
     }
     void TearDown() override {
-        BoardTest::TearDown();
-        board::SavedGame::SetFile({});
-        std::filesystem::remove(saveFile);
+        SavedGameTest::TearDown();
         ui::PauseMenu::GameIsPaused = false;
     }
     // A click on a shown button, as the UI dispatch makes it.
@@ -41,8 +36,6 @@ protected:
     std::string Winner() {
         return engine().Find("WinnerText")->GetComponent<engine::UIText>()->text;
     }
-
-    std::filesystem::path saveFile;
 };
 
 TEST_F(LeaveTest, ResignHandsTheGameToBlackOnceWhoeverIsToMove) {

@@ -31,35 +31,15 @@ std::ostream& operator<<(std::ostream& out, const Snapshot& s) {
     return out << s.fen << " | " << s.pieces << " | " << s.references;
 }
 
-class ResumeTest : public BoardTest {
+class ResumeTest : public SavedGameTest {
 protected:
     void SetUp() override {
-        BoardTest::SetUp();
-        saveFile = storeFile;
-        saveFile += ".game";
-        std::filesystem::remove(saveFile);
-        SavedGame::SetFile(saveFile);
+        SavedGameTest::SetUp();
         GameResume::requested = false;
     }
     void TearDown() override {
-        BoardTest::TearDown();
-        SavedGame::SetFile({});
+        SavedGameTest::TearDown();
         GameResume::requested = false;
-        for (const char* suffix : { "", ".corrupt", ".corrupt.2" }) {
-            std::filesystem::path file = saveFile;
-            file += suffix;
-            std::filesystem::remove(file);
-        }
-    }
-
-    // A move of either side, played the way the computer plays its moves.
-    void Play(const std::string& uci) {
-        const auto from = rules::ParseSquareName(uci.substr(0, 2));
-        const auto to = rules::ParseSquareName(uci.substr(2, 2));
-        ASSERT_TRUE(from && to) << uci;
-        ASSERT_NE(At(from->x, from->y), nullptr) << uci;
-        ASSERT_EQ(At(from->x, from->y)->isWhite, board->isWhiteTurn) << uci << ": not its turn";
-        PlayBlack(from->x, from->y, to->x, to->y);
     }
 
     // The board scene started anew, as Continue starts it.
@@ -91,8 +71,6 @@ protected:
         file += suffix;
         return std::filesystem::exists(file);
     }
-
-    std::filesystem::path saveFile;
 };
 
 // --- Save and replay ---

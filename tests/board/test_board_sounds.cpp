@@ -20,13 +20,10 @@ namespace {
 // Never the machine's speakers; the silent output is the device.
 const bool silentOutput = ::setenv("ALSOFT_DRIVERS", "null", 1) == 0;
 
-class SoundTest : public BoardTest {
+class SoundTest : public SavedGameTest {
 protected:
     void SetUp() override {
-        BoardTest::SetUp();
-        saveFile = storeFile;
-        saveFile += ".game";
-        board::SavedGame::SetFile(saveFile);
+        SavedGameTest::SetUp();
         ASSERT_TRUE(silentOutput);
         engine::Settings::Global().Set("sound_device", "No Output");
         Audio::Open();
@@ -36,18 +33,10 @@ protected:
     void TearDown() override {
         Audio::Close();
         Audio::SetMuted(false);
-        BoardTest::TearDown();
-        board::SavedGame::SetFile({});
-        std::filesystem::remove(saveFile);
+        SavedGameTest::TearDown();
         board::GameResume::requested = false;
     }
 
-    void Play(const std::string& uci) {
-        const auto from = rules::ParseSquareName(uci.substr(0, 2));
-        const auto to = rules::ParseSquareName(uci.substr(2, 2));
-        ASSERT_TRUE(from && to) << uci;
-        PlayBlack(from->x, from->y, to->x, to->y);
-    }
     // The sounds started since the last call, by name: "move capture".
     std::string Heard() {
         std::string heard;
@@ -60,7 +49,6 @@ protected:
         return heard;
     }
 
-    std::filesystem::path saveFile;
     std::array<int, audio::SOUND_COUNT> counted_ {};
 };
 
