@@ -5,9 +5,11 @@
 #include <cassert>
 #include <cstdio>
 #include <limits>
+#include <type_traits>
 #include <utility>
 
 #include "ai/Evaluation.h"
+#include "ai/SearchWindow.h"
 #include "platform/engine/Random.h"
 #include "rules/Legality.h"
 
@@ -20,9 +22,6 @@ using rules::MoveGrid;
 ChessAI* ChessAI::Instance = nullptr;
 
 namespace {
-
-constexpr int32_t SMALLEST = std::numeric_limits<int32_t>::min();
-constexpr int32_t LARGEST = std::numeric_limits<int32_t>::max();
 
 // Room for every piece a board can hold. The search board never grows its list beyond this, so
 // each node's snapshot is a plain array on the stack.
@@ -116,51 +115,32 @@ int32_t ChessAI::AlphaBeta(int32_t depth, bool isMax, int32_t alpha, int32_t bet
 
 int32_t ChessAI::PlainAlphaBeta(
     int32_t depth, bool isMax, int32_t alpha, int32_t beta, std::span<Chessman* const> snapshot) {
-    const size_t count = snapshot.size();
-    const bool isRoot = depth == maxDepth - 1;
-    if (isMax) {
-        if (count == 0) return SMALLEST;
-        int32_t best = SMALLEST;
-        for (size_t i = 0; i < count; ++i) {
-            Chessman* piece = snapshot[i];
-            if (piece->isWhite) continue;
+    // One loop, compiled once for each side so the side's tests fold away. Black maximises, so
+    // the root (black's move) is a maximising node.
+    auto node = [&](auto maximising) {
+        constexpr bool max = decltype(maximising)::value;
+        const bool isRoot = max && depth == maxDepth - 1;
+        int32_t best = max ? SMALLEST : LARGEST;
+        for (Chessman* piece : snapshot) {
+            if (piece->isWhite == max) continue;
             const MoveGrid moves = piece->PossibleMoves();
             for (const auto [x, y] : moves) {
                 if (isRoot && !firstTried_.piece) firstTried_ = { piece, x, y };
                 search_.Move(piece, x, y, depth);
-                const int32_t v = AlphaBeta(depth - 1, false, alpha, beta);
+                const int32_t v = AlphaBeta(depth - 1, !max, alpha, beta);
                 search_.Undo(depth);
-                if (v > best) {
-                    if (isRoot) {
-                        NPCSelectedChessman = piece;
-                        moveX = x;
-                        moveY = y;
-                    }
-                    best = v;
+                // The first move of the best value is the one played.
+                if (isRoot && v > best) {
+                    NPCSelectedChessman = piece;
+                    moveX = x;
+                    moveY = y;
                 }
-                alpha = std::max(alpha, best);
-                if (alpha >= beta) return best;
+                if (Cutoff(max, v, best, alpha, beta)) return best;
             }
         }
         return best;
-    }
-
-    if (count == 0) return LARGEST;
-    int32_t best = LARGEST;
-    for (size_t i = 0; i < count; ++i) {
-        Chessman* piece = snapshot[i];
-        if (!piece->isWhite) continue;
-        const MoveGrid moves = piece->PossibleMoves();
-        for (const auto [x, y] : moves) {
-            search_.Move(piece, x, y, depth);
-            const int32_t v = AlphaBeta(depth - 1, true, alpha, beta);
-            search_.Undo(depth);
-            best = std::min(best, v);
-            beta = std::min(beta, best);
-            if (beta <= alpha) return best;
-        }
-    }
-    return best;
+    };
+    return isMax ? node(std::true_type {}) : node(std::false_type {});
 }
 
 void ChessAI::RecordResponseTime(int64_t elapsedMilliseconds) {

@@ -7,6 +7,7 @@
 #include "ai/ChessAI.h"
 #include "ai/Evaluation.h"
 #include "ai/MoveOrder.h"
+#include "ai/SearchWindow.h"
 
 namespace ai {
 
@@ -17,24 +18,8 @@ using rules::PieceKind;
 
 namespace {
 
-constexpr int32_t SMALLEST = std::numeric_limits<int32_t>::min();
-constexpr int32_t LARGEST = std::numeric_limits<int32_t>::max();
-
 int32_t Material(Chessman* piece) {
     return StaticEvaluation({ &piece, 1 });
-}
-
-// Takes a child's value into the node's best and window; true when the rest of the node's
-// moves cannot change its value (the window has closed).
-inline bool Cutoff(bool isMax, int32_t v, int32_t& best, int32_t& alpha, int32_t& beta) {
-    if (isMax) {
-        best = std::max(best, v);
-        alpha = std::max(alpha, best);
-        return alpha >= beta;
-    }
-    best = std::min(best, v);
-    beta = std::min(beta, best);
-    return beta <= alpha;
 }
 
 } // namespace
