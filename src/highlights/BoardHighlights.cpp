@@ -8,7 +8,6 @@
 
 #include <cassert>
 #include <cstdlib>
-#include <utility>
 
 namespace highlights {
 
@@ -50,56 +49,36 @@ void BoardHighlights::Start() {
     PlaceAllTiles();
 }
 
+// One row per kind, in TileKind's order.
+const std::array<BoardHighlights::KindRow, BoardHighlights::TILE_KINDS.size()>
+    BoardHighlights::KINDS = { {
+        { &BoardHighlights::BlueTiles, &BoardHighlights::BlueHighlightPrefab, "blue" },
+        { &BoardHighlights::YellowTiles, &BoardHighlights::YellowHighlightPrefab, "yellow" },
+        { &BoardHighlights::RedTiles, &BoardHighlights::RedHighlightPrefab, "red" },
+        { &BoardHighlights::PurpleTiles, &BoardHighlights::PurpleHighlightPrefab, "purple" },
+        { &BoardHighlights::CheckTiles, &BoardHighlights::CheckHighlightPrefab, "check" },
+    } };
+
+const BoardHighlights::KindRow& BoardHighlights::Row(TileKind kind) {
+    const auto index = static_cast<size_t>(kind);
+    assert(index < KINDS.size() && "not a TileKind");
+    return KINDS[index];
+}
+
 BoardHighlights::TileGrid& BoardHighlights::Grid(TileKind kind) {
-    return const_cast<TileGrid&>(std::as_const(*this).Grid(kind));
+    return this->*Row(kind).tiles;
 }
 
 const BoardHighlights::TileGrid& BoardHighlights::Grid(TileKind kind) const {
-    switch (kind) {
-    case TileKind::Blue:
-        return BlueTiles;
-    case TileKind::Yellow:
-        return YellowTiles;
-    case TileKind::Red:
-        return RedTiles;
-    case TileKind::Purple:
-        return PurpleTiles;
-    case TileKind::Check:
-        break;
-    }
-    return CheckTiles;
+    return this->*Row(kind).tiles;
 }
 
 const engine::Template& BoardHighlights::Prefab(TileKind kind) const {
-    switch (kind) {
-    case TileKind::Blue:
-        return BlueHighlightPrefab;
-    case TileKind::Yellow:
-        return YellowHighlightPrefab;
-    case TileKind::Red:
-        return RedHighlightPrefab;
-    case TileKind::Purple:
-        return PurpleHighlightPrefab;
-    case TileKind::Check:
-        break;
-    }
-    return CheckHighlightPrefab;
+    return this->*Row(kind).prefab;
 }
 
 const char* BoardHighlights::KindName(TileKind kind) {
-    switch (kind) {
-    case TileKind::Blue:
-        return "blue";
-    case TileKind::Yellow:
-        return "yellow";
-    case TileKind::Red:
-        return "red";
-    case TileKind::Purple:
-        return "purple";
-    case TileKind::Check:
-        break;
-    }
-    return "check";
+    return Row(kind).name;
 }
 
 void BoardHighlights::PlaceAllTiles() {

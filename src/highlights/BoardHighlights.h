@@ -69,6 +69,14 @@ private:
     void Show(TileKind kind, int32_t x, int32_t y);
     // Marks the first attacker of (x, y) found in the attack test's order, from the king's side.
     void HighlightCheckers(int32_t x, int32_t y, rules::Chessman* king);
+    // Where each kind's tiles and template are kept and what it is called, indexed by kind.
+    struct KindRow {
+        TileGrid BoardHighlights::*tiles;
+        engine::Template BoardHighlights::*prefab;
+        const char* name;
+    };
+    static const std::array<KindRow, TILE_KINDS.size()> KINDS;
+    static const KindRow& Row(TileKind kind);
     TileGrid& Grid(TileKind kind);
     const TileGrid& Grid(TileKind kind) const;
     const engine::Template& Prefab(TileKind kind) const;
