@@ -1,5 +1,7 @@
 #include "platform/analytics_sdk/EventJson.h"
 
+#include "platform/engine/EscapeSet.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -79,24 +81,6 @@ bool JsonNumber(std::string_view text, bool& whole) {
     return i == text.size();
 }
 
-void AppendUtf8(std::string& out, uint32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 // Reads one flat JSON object: string keys, values that are strings, numbers or null.
 class FlatParser {
 public:
@@ -139,14 +123,6 @@ private:
         }
         return false;
     }
-    std::optional<uint32_t> Hex4() {
-        if (i_ + 4 > s_.size()) return std::nullopt;
-        uint32_t v = 0;
-        auto [p, ec] = std::from_chars(s_.data() + i_, s_.data() + i_ + 4, v, 16);
-        if (ec != std::errc() || p != s_.data() + i_ + 4) return std::nullopt;
-        i_ += 4;
-        return v;
-    }
     std::optional<std::string> String() {
         if (!Take('"')) return std::nullopt;
         std::string out;
@@ -165,46 +141,7 @@ private:
                 out += c;
                 continue;
             }
-            if (i_ >= s_.size()) return std::nullopt;
-            const char e = s_[i_++];
-            switch (e) {
-            case '"':
-            case '\\':
-            case '/':
-                out += e;
-                break;
-            case 'b':
-                out += '\b';
-                break;
-            case 'f':
-                out += '\f';
-                break;
-            case 'n':
-                out += '\n';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            case 't':
-                out += '\t';
-                break;
-            case 'u': {
-                auto code = Hex4();
-                if (!code) return std::nullopt;
-                if (*code >= 0xD800 && *code < 0xDC00) {
-                    if (!Take('\\') || !Take('u')) return std::nullopt;
-                    auto low = Hex4();
-                    if (!low || *low < 0xDC00 || *low >= 0xE000) return std::nullopt;
-                    *code = 0x10000 + ((*code - 0xD800) << 10) + (*low - 0xDC00);
-                } else if (*code >= 0xDC00 && *code < 0xE000) {
-                    return std::nullopt;
-                }
-                AppendUtf8(out, *code);
-                break;
-            }
-            default:
-                return std::nullopt;
-            }
+            if (!engine::DecodeEscape(s_, i_, engine::JSON_ESCAPES, out)) return std::nullopt;
         }
         return std::nullopt;
     }

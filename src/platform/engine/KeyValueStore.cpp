@@ -2,6 +2,7 @@
 
 #include "platform/engine/AtomicFile.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/EscapeSet.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Paths.h"
 #include "platform/engine/RegularFile.h"
@@ -58,52 +59,20 @@ std::string Escape(std::string_view text) {
     return out;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
+// Reads what Escape writes (STORE_ESCAPES) and nothing else.
 std::optional<std::string> Unescape(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
+    size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i++];
         const auto u = static_cast<unsigned char>(c);
         if (u < 0x20 || u == 0x7F) return std::nullopt; // written escaped, never raw
         if (c != '\\') {
             out += c;
             continue;
         }
-        if (++i == text.size()) return std::nullopt;
-        switch (text[i]) {
-        case '\\':
-            out += '\\';
-            break;
-        case 's':
-            out += ' ';
-            break;
-        case 'n':
-            out += '\n';
-            break;
-        case 'r':
-            out += '\r';
-            break;
-        case 't':
-            out += '\t';
-            break;
-        case 'x': {
-            if (i + 2 >= text.size()) return std::nullopt;
-            const int hi = HexDigit(text[i + 1]);
-            const int lo = HexDigit(text[i + 2]);
-            if (hi < 0 || lo < 0) return std::nullopt;
-            out += static_cast<char>(hi * 16 + lo);
-            i += 2;
-            break;
-        }
-        default:
-            return std::nullopt;
-        }
+        if (!DecodeEscape(text, i, STORE_ESCAPES, out)) return std::nullopt;
     }
     return out;
 }
