@@ -35,7 +35,7 @@ std::optional<int> Count(const std::string& text) {
     return n;
 }
 
-std::optional<std::string> CheckAds(const host::ScenarioLine& line) {
+[[nodiscard]] std::optional<std::string> CheckAds(const host::ScenarioLine& line) {
     const std::string& what = line.args[0];
     const std::string& value = line.args[1];
     if (what == "fill") {
@@ -49,7 +49,7 @@ std::optional<std::string> CheckAds(const host::ScenarioLine& line) {
     return std::nullopt;
 }
 
-std::optional<std::string> CheckAd(const host::ScenarioLine& line) {
+[[nodiscard]] std::optional<std::string> CheckAd(const host::ScenarioLine& line) {
     const std::string& what = line.args[0];
     if (what == "fail-open") {
         const auto n = line.args.size() > 1 ? Count(line.args[1]) : std::optional<int>(1);

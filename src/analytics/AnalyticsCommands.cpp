@@ -28,7 +28,7 @@ std::optional<double> FlushSeconds(const std::string& text) {
     return seconds;
 }
 
-std::optional<std::string> CheckAnalytics(const host::ScenarioLine& line) {
+[[nodiscard]] std::optional<std::string> CheckAnalytics(const host::ScenarioLine& line) {
     if (line.args[0] != "flush") return "analytics takes only flush SECONDS";
     if (!FlushSeconds(line.args[1]))
         return "analytics flush takes the seconds to wait, 0 to "

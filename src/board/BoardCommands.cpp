@@ -35,13 +35,13 @@ std::optional<float> ParseNumber(const std::string& text) {
 constexpr float MIN_VIEW_ZOOM = 0.01f;
 constexpr float MAX_VIEW_ZOOM = 100.0f;
 
-std::optional<std::string> CheckViewDrag(const host::ScenarioLine& line) {
+[[nodiscard]] std::optional<std::string> CheckViewDrag(const host::ScenarioLine& line) {
     if (!ParseNumber(line.args[0]) || !ParseNumber(line.args[1]))
         return "view-drag takes two numbers of pixels";
     return std::nullopt;
 }
 
-std::optional<std::string> CheckViewZoom(const host::ScenarioLine& line) {
+[[nodiscard]] std::optional<std::string> CheckViewZoom(const host::ScenarioLine& line) {
     const auto factor = ParseNumber(line.args[0]);
     if (!factor || *factor < MIN_VIEW_ZOOM || *factor > MAX_VIEW_ZOOM)
         return "view-zoom takes a factor from 0.01 to 100, got '" + line.args[0] + "'";

@@ -29,7 +29,8 @@ public:
     static constexpr size_t MAX_OUTLINE_POINTS = 1 << 16;
 
     // The font, or what about it cannot be read (in words that follow "font file X ").
-    static std::variant<TrueTypeFile, std::string> Open(std::vector<unsigned char> bytes);
+    [[nodiscard]] static std::variant<TrueTypeFile, std::string> Open(
+        std::vector<unsigned char> bytes);
 
     int glyphCount() const { return glyphCount_; }
     int unitsPerEm() const { return unitsPerEm_; }
