@@ -9,6 +9,7 @@
 #include "board/GameRecord.h"
 #include "board/GameResume.h"
 #include "board/PieceMotion.h"
+#include "board/Takeback.h"
 #include "highlights/BoardHighlights.h"
 #include "highlights/HoverHighlight.h"
 #include "highlights/LastMoveMarker.h"
@@ -22,6 +23,7 @@
 #include "scenes/CameraOrbit.h"
 #include "scenes/PieceModels.h"
 #include "scenes/SceneParts.h"
+#include "ui/BoardButtons.h"
 #include "ui/BoardLayout.h"
 #include "ui/BoardSounds.h"
 #include "ui/GameOver.h"
@@ -240,6 +242,20 @@ void AddResetViewButton(engine::Engine& e, CameraOrbit* orbit) {
     orbit->resetButton = reset;
 }
 
+// Undo at the foot of the board, like the reset-view button above the game-over panel: a game
+// that has just ended can be taken back from there.
+void AddBoardButtons(engine::Engine& e) {
+    GameObject* object = e.CreateObject("BoardButtons");
+    auto* takeback = object->AddComponent<board::Takeback>();
+    auto* place = object->AddComponent<ui::BoardButtons>();
+    auto* undo = AddCardButton(e, nullptr, "UndoButton", "Undo", 0.0f, GO_BUTTON);
+    undo->fontSize = 24.0f;
+    undo->color.w = 0.82f;
+    undo->AddListener(takeback, &board::Takeback::Undo);
+    place->undo = engine::Weak<engine::UIButton>(undo);
+    place->takeback = engine::Weak<board::Takeback>(takeback);
+}
+
 // The pause card, shown by Escape over the board: back to the game, the options, or quitting.
 void AddPausePanel(engine::Engine& e) {
     GameObject* menuObject = e.CreateObject("PauseMenu");
@@ -350,6 +366,7 @@ engine::SceneDef BoardScene(BoardSceneOptions options) {
                 AddGameOverPanel(e);
                 // Above the game-over panel, so the final position can be seen from anywhere.
                 AddResetViewButton(e, orbit);
+                AddBoardButtons(e);
                 AddPausePanel(e);
                 AddPauseButton(e);
                 if (options.ads) {

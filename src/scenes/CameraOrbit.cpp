@@ -108,13 +108,13 @@ void CameraOrbit::PlaceResetButton() {
     const float s = engine::UiScale(screen);
     const float margin = ui::PANEL_MARGIN * s;
     // As tall as the pause button: a thumb's size on a phone.
-    const glm::vec2 size = glm::vec2(190.0f, ui::PAUSE_BUTTON_SIZE) * s;
+    const glm::vec2 size = glm::vec2(ui::RESET_BUTTON_WIDTH, ui::PAUSE_BUTTON_SIZE) * s;
     const engine::Engine& e = gameObject()->engine();
     const float bannerLeft = screen.x - ui::BANNER_WIDTH_DP * e.screenDensity();
     glm::vec2 min;
     if (layout.portrait) {
-        // Under the board, over the move list's top left corner.
-        min = { layout.board.min.x + margin, layout.board.max.y - margin - size.y };
+        // At the left end of the button row under the board.
+        min = layout.buttonRow.min;
     } else if (layout.statusBar.max.x + 2.0f * margin + size.x <= bannerLeft) {
         // In the top band like the pause button, right of the status line.
         min = { layout.statusBar.max.x + margin, margin };

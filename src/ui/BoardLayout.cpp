@@ -18,6 +18,10 @@ BoardLayout LayoutBoardScreen(glm::vec2 screen) {
         const float panelTop = screen.y - BOTTOM_PANEL_HEIGHT * s;
         layout.sidePanel = { { margin, panelTop }, { screen.x - margin, screen.y - margin } };
         layout.board = { { 0.0f, band }, { screen.x, panelTop } };
+        // Over the foot of the board's part, which the view leaves to the table.
+        const float rowBottom = panelTop - margin;
+        layout.buttonRow
+            = { { margin, rowBottom - PAUSE_BUTTON_SIZE * s }, { screen.x - margin, rowBottom } };
     } else {
         // The status line sits left of the banner in the same band.
         const float band = std::max(BANNER_BAND * 0.72f, STATUS_HEIGHT + margin) * s;
@@ -27,10 +31,31 @@ BoardLayout LayoutBoardScreen(glm::vec2 screen) {
         const float left = (PAUSE_BUTTON_SIZE + 2.0f * PANEL_MARGIN) * s;
         layout.statusBar = { { left, margin }, { left + statusWidth, band - margin * 0.5f } };
         const float panelLeft = screen.x - SIDE_PANEL_WIDTH * s;
-        layout.sidePanel = { { panelLeft, band }, { screen.x - margin, screen.y - margin } };
+        // The button row tops the panel; the move list follows under it.
+        const float rowBottom = band + PAUSE_BUTTON_SIZE * s;
+        layout.buttonRow = { { panelLeft, band }, { screen.x - margin, rowBottom } };
+        layout.sidePanel
+            = { { panelLeft, rowBottom + margin }, { screen.x - margin, screen.y - margin } };
         layout.board = { { 0.0f, band }, { panelLeft, screen.y } };
     }
     return layout;
+}
+
+BoardButtonRects PlaceBoardButtons(glm::vec2 screen) {
+    const BoardLayout layout = LayoutBoardScreen(screen);
+    const float s = engine::UiScale(screen);
+    const float margin = PANEL_MARGIN * s;
+    const engine::Rect row = layout.buttonRow;
+    const float reset = layout.portrait ? (RESET_BUTTON_WIDTH + PANEL_MARGIN) * s : 0.0f;
+    const float space = row.size().x - reset - margin;
+    const float share = std::min(s, space / (UNDO_BUTTON_WIDTH + HINT_BUTTON_WIDTH));
+    const float undoWidth = UNDO_BUTTON_WIDTH * share;
+    const float hintWidth = HINT_BUTTON_WIDTH * share;
+    BoardButtonRects rects;
+    rects.hint = { { row.max.x - hintWidth, row.min.y }, row.max };
+    const float undoRight = rects.hint.min.x - margin;
+    rects.undo = { { undoRight - undoWidth, row.min.y }, { undoRight, row.max.y } };
+    return rects;
 }
 
 void PlaceAt(engine::UIElement& element, const engine::Rect& pixels, glm::vec2 screen) {

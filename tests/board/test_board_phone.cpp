@@ -82,6 +82,44 @@ TEST_P(PhoneScreens, ThePauseButtonPausesAndResumes) {
     EXPECT_FALSE(board->SelectedChessman);
 }
 
+// The buttons over the board screen (pause, reset view, Undo, Hint) lie clear of each other, of
+// the status line, the move list and the banner, and of every square of the board.
+TEST_P(PhoneScreens, TheBoardsButtonsCoverNothingElse) {
+    const glm::vec2 screen = engine().screenSize();
+    auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
+        return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+    };
+    std::vector<std::pair<std::string, engine::Rect>> buttons;
+    for (const char* name : { "PauseButton", "ResetViewButton", "UndoButton" }) {
+        engine::UIElement* button = Element(name);
+        ASSERT_NE(button, nullptr) << name;
+        ASSERT_TRUE(button->visible()) << name;
+        buttons.emplace_back(name, button->ScreenRect(screen));
+    }
+    const engine::Rect banner { { screen.x - 320.0f * GetParam().density, 0.0f },
+        { screen.x, 50.0f * GetParam().density } };
+    std::vector<std::pair<std::string, engine::Rect>> others { { "banner", banner } };
+    for (const char* name : { "StatusLine", "MoveList" })
+        others.emplace_back(name, Element(name)->ScreenRect(screen));
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const auto& [name, rect] = buttons[i];
+        EXPECT_TRUE(
+            rect.min.x >= 0 && rect.min.y >= 0 && rect.max.x <= screen.x && rect.max.y <= screen.y)
+            << name << " runs off the screen";
+        for (size_t j = i + 1; j < buttons.size(); ++j)
+            EXPECT_FALSE(overlap(rect, buttons[j].second)) << name << " and " << buttons[j].first;
+        for (const auto& [other, place] : others)
+            EXPECT_FALSE(overlap(rect, place)) << name << " over the " << other;
+        for (int x = 0; x <= 8; ++x)
+            for (int y = 0; y <= 8; ++y) {
+                const glm::vec3 corner(
+                    static_cast<float>(x) - 0.5f, 0.0f, static_cast<float>(y) - 0.5f);
+                EXPECT_FALSE(rect.Contains(ScreenPoint(corner)))
+                    << name << " over the square corner " << corner.x << "," << corner.z;
+            }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, PhoneScreens,
     ::testing::Values(Screen { "Portrait390x844", { 1170, 2532 }, 3.0f },
         Screen { "Landscape844x390", { 2532, 1170 }, 3.0f },

@@ -1,0 +1,21 @@
+#include "ui/BoardButtons.h"
+
+#include "board/Takeback.h"
+#include "platform/engine/Engine.h"
+#include "ui/BoardLayout.h"
+
+namespace ui {
+
+void BoardButtons::Update() {
+    const glm::vec2 screen = gameObject()->engine().screenSize();
+    const BoardButtonRects rects = PlaceBoardButtons(screen);
+    if (engine::UIButton* button = undo.get()) {
+        PlaceAt(*button, rects.undo, screen);
+        if (undoColor_ == glm::vec4(0.0f)) undoColor_ = button->color;
+        const board::Takeback* t = takeback.get();
+        const bool can = t && t->CanUndo();
+        button->color = can ? undoColor_ : undoColor_ * glm::vec4(1.0f, 1.0f, 1.0f, 0.45f);
+    }
+}
+
+} // namespace ui

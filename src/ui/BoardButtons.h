@@ -1,0 +1,25 @@
+#pragma once
+// Keeps the board's Undo button in its place (see PlaceBoardButtons) on every screen size, and
+// shows it dimmed while there is nothing to take back.
+#include "platform/engine/Component.h"
+#include "platform/engine/UI.h"
+#include "platform/engine/Weak.h"
+
+namespace board {
+class Takeback;
+}
+
+namespace ui {
+
+class BoardButtons : public engine::Component {
+public:
+    engine::Weak<engine::UIButton> undo;
+    engine::Weak<board::Takeback> takeback;
+
+    void Update() override;
+
+private:
+    glm::vec4 undoColor_ { 0.0f };
+};
+
+} // namespace ui
