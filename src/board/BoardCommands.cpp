@@ -2,6 +2,7 @@
 
 #include "board/BoardManager.h"
 #include "board/GameStatus.h"
+#include "board/Hints.h"
 #include "board/PieceMotion.h"
 #include "highlights/BoardHighlights.h"
 #include "highlights/LastMoveMarker.h"
@@ -141,6 +142,15 @@ void RegisterScenarioCommands() {
         if (!motion->enabled()) return "off";
         const size_t moving = motion->InFlight();
         return moving == 0 ? "none" : std::to_string(moving) + " in flight";
+    });
+    host::RegisterShowTopic("hint", [](host::ScenarioContext& context) -> std::string {
+        auto* hints = context.target.engine().FindFirst<Hints>();
+        if (!hints) return "(no hints)";
+        return hints->Shown().value_or("none");
+    });
+    host::RegisterShowTopic("hints", [](host::ScenarioContext& context) -> std::string {
+        auto* hints = context.target.engine().FindFirst<Hints>();
+        return hints ? std::to_string(hints->Left()) : "(no hints)";
     });
     host::RegisterShowTopic("marker", [](host::ScenarioContext& context) -> std::string {
         auto* marker = context.target.engine().FindFirst<highlights::LastMoveMarker>();

@@ -68,6 +68,14 @@ void Takeback::Undo() {
     for (size_t i = 0; i < kept; ++i) game.moves.push_back(board->MovesPlayed()[i].Uci());
     game.fen = kept == 0 ? setUp : fens_.at(kept - 1);
 
+    struct TakingBack {
+        bool& flag;
+        explicit TakingBack(bool& f)
+            : flag(f) {
+            flag = true;
+        }
+        ~TakingBack() { flag = false; }
+    } takingBack(takingBack_);
     if (const auto problem = board->LoadFen(setUp)) {
         engine::log::Error(Channel::Board, "takeback: the set-up position " + *problem);
         return;

@@ -25,6 +25,8 @@ class Takeback : public engine::Component {
 public:
     void Start() override;
 
+    // Whether Undo() is setting the board up again at this moment (the same game goes on).
+    bool takingBack() const { return takingBack_; }
     // Whether Undo() would take anything back now.
     bool CanUndo() const;
     // The button handler: takes back white's last move and black's answer (see above).
@@ -38,6 +40,7 @@ private:
     // The position after each move since set-up: what the replay must lead to.
     std::vector<std::string> fens_;
     bool resigned_ = false;
+    bool takingBack_ = false;
 };
 
 } // namespace board

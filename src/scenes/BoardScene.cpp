@@ -2,12 +2,16 @@
 
 #include "ads/AdmobBanner.h"
 #include "ads/AdmobInterstitial.h"
+#include "ads/AdmobOpenApp.h"
+#include "ads/AdmobRewardedInterstitial.h"
+#include "ads/AdmobRewardedVideo.h"
 #include "ai/ChessAI.h"
 #include "ai/LevelOpponent.h"
 #include "analytics/OnClickAnalytics.h"
 #include "board/BoardManager.h"
 #include "board/GameRecord.h"
 #include "board/GameResume.h"
+#include "board/Hints.h"
 #include "board/PieceMotion.h"
 #include "board/Takeback.h"
 #include "highlights/BoardHighlights.h"
@@ -242,11 +246,14 @@ void AddResetViewButton(engine::Engine& e, CameraOrbit* orbit) {
     orbit->resetButton = reset;
 }
 
-// Undo at the foot of the board, like the reset-view button above the game-over panel: a game
-// that has just ended can be taken back from there.
+// Undo and Hint beside the reset-view button, like it above the game-over panel: a game that has
+// just ended can be taken back from there. The hint's marker has a look of its own.
 void AddBoardButtons(engine::Engine& e) {
     GameObject* object = e.CreateObject("BoardButtons");
     auto* takeback = object->AddComponent<board::Takeback>();
+    auto* hints = object->AddComponent<board::Hints>();
+    hints->MarkerPrefab
+        = TileTemplate("HintTile", TileLook::Ring, { 0.3f, 0.95f, 0.45f, 0.95f }, 3);
     auto* place = object->AddComponent<ui::BoardButtons>();
     auto* undo = AddCardButton(e, nullptr, "UndoButton", "Undo", 0.0f, GO_BUTTON);
     undo->fontSize = 24.0f;
@@ -254,6 +261,12 @@ void AddBoardButtons(engine::Engine& e) {
     undo->AddListener(takeback, &board::Takeback::Undo);
     place->undo = engine::Weak<engine::UIButton>(undo);
     place->takeback = engine::Weak<board::Takeback>(takeback);
+    auto* hint = AddCardButton(e, nullptr, "HintButton", "Hint", 0.0f, GO_BUTTON);
+    hint->fontSize = 24.0f;
+    hint->color.w = 0.82f;
+    hint->AddListener(hints, &board::Hints::Hint);
+    hints->button = engine::Weak<engine::UIButton>(hint);
+    place->hint = engine::Weak<engine::UIButton>(hint);
 }
 
 // The pause card, shown by Escape over the board: back to the game, the options, or quitting.
@@ -373,6 +386,11 @@ engine::SceneDef BoardScene(BoardSceneOptions options) {
                     GameObject* adsObject = e.CreateObject("Ads");
                     adsObject->AddComponent<ads::AdmobBanner>();
                     adsObject->AddComponent<ads::AdmobInterstitial>();
+                    // The rewarded ad that refills the hints, with its fallbacks as on the menu.
+                    GameObject* rewardObject = e.CreateObject("RewardAds");
+                    rewardObject->AddComponent<ads::AdmobOpenApp>();
+                    rewardObject->AddComponent<ads::AdmobRewardedInterstitial>();
+                    rewardObject->AddComponent<ads::AdmobRewardedVideo>();
                 }
                 e.CreateObject("BoardSounds")->AddComponent<ui::BoardSounds>();
                 e.CreateObject("GameRecord")->AddComponent<board::GameRecord>();

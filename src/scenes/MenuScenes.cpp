@@ -5,6 +5,7 @@
 #include "ads/AdmobRewardedVideo.h"
 #include "ai/Levels.h"
 #include "analytics/GameAnalyticsManager.h"
+#include "board/Hints.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/UI.h"
 #include "platform/render/MeshBuilder.h"
@@ -208,6 +209,8 @@ engine::SceneDef WelcomeScene() {
             } };
 }
 
+constexpr float NOTE_ROOM = 36.0f;
+
 engine::SceneDef MainMenuScene() {
     return { "MainMenu",
         [](engine::Engine& e) {
@@ -222,11 +225,19 @@ engine::SceneDef MainMenuScene() {
             // Continue leads while there is an unfinished game; the card grows to hold it.
             const bool canContinue = MainMenu::CanContinue();
             const int buttons = canContinue ? 5 : 4;
-            const float height
-                = 274.0f + 88.0f * static_cast<float>(buttons - 1) + (canContinue ? 6.0f : 0.0f);
+            // Room under the buttons for the note of hints won.
+            const float height = 274.0f + 88.0f * static_cast<float>(buttons - 1)
+                + (canContinue ? 6.0f : 0.0f) + NOTE_ROOM;
             GameObject* card = AddCard(e, "Main Menu", "Tap or drag a piece to move it", height);
             auto* menu = card->AddComponent<MainMenu>();
             float y = -height * 0.5f + 210.0f;
+            auto* nextGame = card->AddComponent<board::NextGameHints>();
+            auto* note = e.CreateObject("HintsNote", card)->AddComponent<engine::UIText>();
+            note->fontSize = 24.0f;
+            note->color = { 0.55f, 0.95f, 0.6f, 1.0f };
+            note->size = { 440.0f, 36.0f };
+            note->offset = { 0.0f, height * 0.5f - 26.0f - NOTE_ROOM * 0.5f };
+            nextGame->note = engine::Weak<engine::UIText>(note);
             auto* play = [&] {
                 if (!canContinue) return AddCardButton(e, card, "PlayButton", "Play", y, GO_BUTTON);
                 // Continue leads, the largest button; Play asks before the kept game is lost.
@@ -248,8 +259,9 @@ engine::SceneDef MainMenuScene() {
             play->offset.x = -150.0f;
             AddLevelButton(e, card, "LevelButton", y, 280.0f, 80.0f);
             y += 88.0f;
-            AddCardButton(e, card, "RewardButton", "Watch an ad", y, GO_BUTTON)
-                ->AddListener(rewarded, &ads::AdmobRewardedVideo::ShowRewardedAd);
+            auto* reward = AddCardButton(e, card, "RewardButton", "Watch an ad", y, GO_BUTTON);
+            reward->AddListener(nextGame, &board::NextGameHints::Expect);
+            reward->AddListener(rewarded, &ads::AdmobRewardedVideo::ShowRewardedAd);
             y += 88.0f;
             auto* settingsMenu = e.CreateObject("SettingsMenu")->AddComponent<ui::SettingsMenu>();
             AddCardButton(e, card, "SettingsButton", "Settings", y, GO_BUTTON)

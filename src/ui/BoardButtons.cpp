@@ -16,6 +16,7 @@ void BoardButtons::Update() {
         const bool can = t && t->CanUndo();
         button->color = can ? undoColor_ : undoColor_ * glm::vec4(1.0f, 1.0f, 1.0f, 0.45f);
     }
+    if (engine::UIButton* button = hint.get()) PlaceAt(*button, rects.hint, screen);
 }
 
 } // namespace ui

@@ -1,6 +1,6 @@
 #pragma once
-// Keeps the board's Undo button in its place (see PlaceBoardButtons) on every screen size, and
-// shows it dimmed while there is nothing to take back.
+// Keeps the board's Undo and Hint buttons in their places (see PlaceBoardButtons) on every
+// screen size, and shows Undo dimmed while there is nothing to take back.
 #include "platform/engine/Component.h"
 #include "platform/engine/UI.h"
 #include "platform/engine/Weak.h"
@@ -14,6 +14,7 @@ namespace ui {
 class BoardButtons : public engine::Component {
 public:
     engine::Weak<engine::UIButton> undo;
+    engine::Weak<engine::UIButton> hint;
     engine::Weak<board::Takeback> takeback;
 
     void Update() override;

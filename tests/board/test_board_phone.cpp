@@ -90,7 +90,7 @@ TEST_P(PhoneScreens, TheBoardsButtonsCoverNothingElse) {
         return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
     };
     std::vector<std::pair<std::string, engine::Rect>> buttons;
-    for (const char* name : { "PauseButton", "ResetViewButton", "UndoButton" }) {
+    for (const char* name : { "PauseButton", "ResetViewButton", "UndoButton", "HintButton" }) {
         engine::UIElement* button = Element(name);
         ASSERT_NE(button, nullptr) << name;
         ASSERT_TRUE(button->visible()) << name;
