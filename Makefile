@@ -58,7 +58,7 @@ fuzz:
 	JOBS=$(JOBS) scripts/run-fuzz $(FUZZ_SECONDS)
 
 # The browser build (WebAssembly + WebGL 2) in build/web; what a server publishes is in
-# build/web/site/ (page, script, wasm, data) and nothing else.
+# build/web/site/ (page, script, wasm, data, manifest, icons, service worker) and nothing else.
 WEB_DIR := build/web
 WEB_SITE := $(WEB_DIR)/site
 WEB_PORT ?= 8080
@@ -69,7 +69,9 @@ web:
 	@$(WEB_ENV) scripts/quiet emcmake cmake -S . -B $(WEB_DIR) -C cmake/web/Cache.cmake -DCHESS3D_TESTS=OFF -DCHESS3D_BENCH=OFF $(CMAKE_FLAGS)
 	@$(WEB_ENV) scripts/quiet cmake --build $(WEB_DIR) -j $(JOBS) --target chess3d
 
-# Serves build/web/site only, on 127.0.0.1, gzipped, with the content types wasm needs.
+# Serves build/web/site only, on 127.0.0.1, gzipped, with the content types wasm and the service
+# worker need, and Cache-Control: no-cache with ETags (a 304 when nothing changed), so the
+# worker decides what the page runs.
 web-serve: web
 	node tools/web-test/serve.mjs $(WEB_SITE) $(WEB_PORT)
 

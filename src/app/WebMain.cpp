@@ -46,7 +46,7 @@ namespace {
 using engine::log::Channel;
 
 constexpr const char* CANVAS = "#canvas";
-// How many frames one "frame time" console line sums up.
+// How many frames one "mean step" console line sums up (with the setting frame_times on).
 constexpr int TIMING_FRAMES = 120;
 // Without a quality setting the first drawn frames choose it: the frames after the first few
 // (which load and compile) are timed, and a device slower than this at high quality gets low.
@@ -84,6 +84,8 @@ struct Page {
     bool guardingBack = false;
     bool qualityChosen = false; // by the setting or by the first drawn frames
     std::vector<double> drawnStepMs;
+    // The "mean step" line every TIMING_FRAMES frames, when asked for (?frame_times=on).
+    bool frameTimes = false;
 };
 
 Page& ThePage() {
@@ -97,6 +99,21 @@ double DevicePixelsPerCss(const Page& page) {
     emscripten_get_element_css_size(CANVAS, &cssWidth, &cssHeight);
     const glm::ivec2 size = page.host->framebufferSize();
     return cssWidth > 0.0 ? size.x / cssWidth : 1.0;
+}
+
+// The page's safe area (what a notch, rounded corners or the system's bars leave free), measured
+// in CSS pixels by the page, in the canvas's pixels.
+engine::Insets PageSafeInsets(double devicePixelsPerCss) {
+    double css[4] = {};
+    EM_ASM(
+        {
+            var insets = chess3dPage.safeInsets();
+            for (var i = 0; i < 4; ++i) HEAPF64[($0 >> 3) + i] = insets[i];
+        },
+        css);
+    const auto px
+        = [&](double v) { return static_cast<float>(std::max(0.0, v) * devicePixelsPerCss); };
+    return { px(css[0]), px(css[1]), px(css[2]), px(css[3]) };
 }
 
 // Ends the game for good: no more frames, the analytics queue written, then the engine (which
@@ -138,6 +155,7 @@ void Frame(void* arg) {
     if (wanted.x != width || wanted.y != height) glfwSetWindowSize(page.window, wanted.x, wanted.y);
     // The canvas counts device pixels, so the density is the device pixel ratio.
     page.host->SetDensityScale(static_cast<float>(emscripten_get_device_pixel_ratio()));
+    page.host->engine().SetSafeInsets(PageSafeInsets(DevicePixelsPerCss(page)));
 
     double start = emscripten_get_now();
     if (page.touches) page.touches->Poll(start);
@@ -155,7 +173,7 @@ void Frame(void* arg) {
         std::snprintf(line, sizeof line, "web: first frame %.0f ms after the page began", now);
         engine::log::Info(Channel::Engine, line);
     }
-    if (page.frames % TIMING_FRAMES == 0) {
+    if (page.frameTimes && page.frames % TIMING_FRAMES == 0) {
         char line[128];
         const uint64_t drawn = page.host->drawnFrames();
         std::snprintf(line, sizeof line,
@@ -365,10 +383,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* chess3d_probe(const char* query) {
         if (banners.empty())
             out << "null";
         else
-            rect(ads_sdk::BannerRect(banners[0].size, banners[0].position, screen, density));
+            rect(ads_sdk::BannerRect(
+                banners[0].size, banners[0].position, screen, density, engine.safeInsets()));
         out << ",\"fullscreen\":";
         if (auto shown = network.FullScreen()) {
-            const ads_sdk::FullScreenLayout layout = ads_sdk::LayoutFullScreen(screen, density);
+            const ads_sdk::FullScreenLayout layout
+                = ads_sdk::LayoutFullScreen(screen, density, engine.safeInsets());
             out << "{\"format\":\"" << ads_sdk::FormatName(shown->format)
                 << "\",\"closable\":" << (shown->closable() ? "true" : "false") << ",\"card\":";
             rect(layout.card);
@@ -398,6 +418,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void chess3d_hidden() {
     if (!ThePage().host) return;
     engine::KeyValueStore::SaveDefaultIfOpen();
     analytics_sdk::DeviceSdk::Instance().Flush();
+}
+
+// The network is back: queued analytics events go now instead of at the next retry.
+extern "C" EMSCRIPTEN_KEEPALIVE void chess3d_online() {
+    if (ThePage().host) analytics_sdk::DeviceSdk::Instance().RetryNow();
 }
 
 // The browser took the WebGL context away; the page shows a card with a reload button.
@@ -458,6 +483,7 @@ int main(int argc, char** argv) {
     page.touches = std::make_unique<host::TouchGestures>(page.host->engine().input());
     page.window = glfwGetCurrentContext();
     page.qualityChosen = qualitySet;
+    page.frameTimes = settings.IsOn("frame_times");
     // The game-over card offers the finished game as a download.
     ui::PgnOffer::download = [](const std::string& name, const std::string& text) {
         OfferDownload(name.c_str(), text.c_str());

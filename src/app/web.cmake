@@ -3,16 +3,22 @@
 # web/), all in the site folder of the build (build/web/site/), which is everything a server
 # publishes.
 #
-# The fonts are cut down at build time (fonttools' pyftsubset) to Latin-1 and the few other
-# characters the game draws, which makes them a small part of the first download.
+# The fonts are cut down at build time (fonttools' pyftsubset) to the characters the game draws,
+# which makes them a small part of the first download. After the link, terser shrinks the
+# script, and make-worker.py writes the service worker (sw.js) for whatever the site folder then
+# holds, with each file's hash, so the list it keeps offline follows the build.
 find_program(CHESS3D_PYFTSUBSET pyftsubset REQUIRED)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(CHESS3D_FONT_DIR /usr/share/fonts/truetype/dejavu)
 set(CHESS3D_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 set(CHESS3D_SUBSET_DIR ${CMAKE_BINARY_DIR}/font-subset)
-# Printable ASCII and Latin-1, dashes, quotes, the ellipsis, the bullet, arrows, the geometric
-# shapes (the fold and unfold marks) and the chess symbols.
-set(CHESS3D_FONT_UNICODES "U+0020-007E,U+00A0-00FF,U+2010-2027,U+2030-203A,U+2190-2195,U+2212,U+25A0-25FF,U+2654-265F,U+FFFD")
+# Printable ASCII; the plus-minus, middle dot and multiplication signs, the en and em dashes,
+# the ellipsis and the minus; the fold and unfold marks (small triangles); the replacement
+# character; and in the regular face, which writes the move list, the chess figurines. A label
+# with anything else would show the font's empty box.
+set(CHESS3D_FONT_COMMON "U+0020-007E,U+00B1,U+00B7,U+00D7,U+2013,U+2014,U+2026,U+2212,U+25B4,U+25BE,U+FFFD")
+set(CHESS3D_FONT_UNICODES_DejaVuSans "${CHESS3D_FONT_COMMON},U+2654-265F")
+set(CHESS3D_FONT_UNICODES_DejaVuSans-Bold "${CHESS3D_FONT_COMMON}")
 
 set(CHESS3D_SUBSET_FONTS)
 foreach(font DejaVuSans DejaVuSans-Bold)
@@ -20,7 +26,7 @@ foreach(font DejaVuSans DejaVuSans-Bold)
   add_custom_command(OUTPUT ${subset}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CHESS3D_SUBSET_DIR}
     COMMAND ${CHESS3D_PYFTSUBSET} ${CHESS3D_FONT_DIR}/${font}.ttf
-            --unicodes=${CHESS3D_FONT_UNICODES} --layout-features=kern,liga
+            --unicodes=${CHESS3D_FONT_UNICODES_${font}} --layout-features=kern
             --no-hinting --desubroutinize --output-file=${subset}
     DEPENDS ${CHESS3D_FONT_DIR}/${font}.ttf
     COMMENT "Font subset ${font}.ttf"
@@ -39,10 +45,19 @@ add_custom_target(chess3d_site_files DEPENDS ${CHESS3D_SUBSET_FONTS} ${CHESS3D_I
 add_executable(chess3d ${CMAKE_CURRENT_LIST_DIR}/WebMain.cpp)
 target_link_libraries(chess3d PRIVATE chess3d_host_window chess3d_scenes chess3d_app)
 add_dependencies(chess3d chess3d_site_files)
+set(CHESS3D_PAGE_FILES
+  ${CMAKE_CURRENT_LIST_DIR}/web/index.html
+  ${CMAKE_CURRENT_LIST_DIR}/web/manifest.webmanifest
+  ${CMAKE_CURRENT_LIST_DIR}/web/sw.js
+  ${CMAKE_CURRENT_LIST_DIR}/web/make-worker.py
+  ${CMAKE_CURRENT_LIST_DIR}/web/minify.cjs)
 set_target_properties(chess3d PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CHESS3D_SITE_DIR}
-  LINK_DEPENDS "${CHESS3D_SUBSET_FONTS};${CMAKE_CURRENT_LIST_DIR}/web/fs-fixes.js")
+  LINK_DEPENDS "${CHESS3D_SUBSET_FONTS};${CMAKE_CURRENT_LIST_DIR}/web/fs-fixes.js;${CHESS3D_PAGE_FILES}")
+# The runtime carries only what a web page needs. (The wasm stays at -O3: at -Oz or -Os it is
+# 60 KB smaller gzipped, but the computer's move takes 1.4 to 1.8 times as long.)
 target_link_options(chess3d PRIVATE
+  -sENVIRONMENT=web
   -sUSE_GLFW=3
   -sMAX_WEBGL_VERSION=2
   -sMIN_WEBGL_VERSION=2
@@ -56,3 +71,11 @@ target_link_options(chess3d PRIVATE
 foreach(file index.html manifest.webmanifest)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/web/${file} ${CHESS3D_SITE_DIR}/${file} COPYONLY)
 endforeach()
+find_program(CHESS3D_NODE node REQUIRED)
+add_custom_command(TARGET chess3d POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs
+          ${CHESS3D_NODE} ${CMAKE_CURRENT_LIST_DIR}/web/minify.cjs ${CHESS3D_SITE_DIR}/chess3d.js
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/web/make-worker.py ${CHESS3D_SITE_DIR}
+          ${CMAKE_CURRENT_LIST_DIR}/web/sw.js
+  COMMENT "Script minified, service worker written"
+  VERBATIM)

@@ -129,12 +129,14 @@ void BoardCameraFit::Fit() {
     if (!camera) return;
     const glm::vec2 screen = gameObject()->engine().screenSize();
     const float density = gameObject()->engine().screenDensity();
-    if (screen == fittedFor_ && density == fittedDensity_) return;
+    const engine::Insets& safe = gameObject()->engine().safeInsets();
+    if (screen == fittedFor_ && density == fittedDensity_ && safe == fittedInsets_) return;
     fittedFor_ = screen;
+    fittedInsets_ = safe;
     fittedDensity_ = density;
     // The board gets the part of the screen the status line and the move list leave free: the
     // view is fitted to that part's shape, widened to the whole screen and shifted onto it.
-    const engine::Rect area = ui::LayoutBoardScreen(screen).board;
+    const engine::Rect area = ui::LayoutBoardScreen(screen, safe).board;
     const glm::vec2 size = glm::max(area.size(), glm::vec2(1.0f));
     const BoardView view = FitBoardView(size.x / size.y);
     gameObject()->SetPosition(view.position);

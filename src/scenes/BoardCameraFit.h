@@ -3,6 +3,7 @@
 // of a given shape, so the whole board shows on a wide monitor and on a phone held upright, and
 // the component that keeps the board camera on that view.
 #include "platform/engine/Component.h"
+#include "platform/engine/UI.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -33,6 +34,7 @@ private:
     void Fit();
     glm::vec2 fittedFor_ { 0.0f };
     float fittedDensity_ = 0.0f;
+    engine::Insets fittedInsets_;
     BoardView fitted_ { glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), 50.0f };
 };
 

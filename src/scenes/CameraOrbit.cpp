@@ -104,20 +104,22 @@ void CameraOrbit::PlaceResetButton() {
     engine::UIButton* button = resetButton.get();
     if (!button) return;
     const glm::vec2 screen = gameObject()->engine().screenSize();
-    const ui::BoardLayout layout = ui::LayoutBoardScreen(screen);
+    const ui::BoardLayout layout
+        = ui::LayoutBoardScreen(screen, gameObject()->engine().safeInsets());
     const float s = engine::UiScale(screen);
     const float margin = ui::PANEL_MARGIN * s;
     // As tall as the pause button: a thumb's size on a phone.
     const glm::vec2 size = glm::vec2(ui::RESET_BUTTON_WIDTH, ui::PAUSE_BUTTON_SIZE) * s;
     const engine::Engine& e = gameObject()->engine();
-    const float bannerLeft = screen.x - ui::BANNER_WIDTH_DP * e.screenDensity();
+    const engine::Rect safe = engine::SafeRect(screen, e.safeInsets());
+    const float bannerLeft = safe.max.x - ui::BANNER_WIDTH_DP * e.screenDensity();
     glm::vec2 min;
     if (layout.portrait) {
         // At the left end of the button row under the board.
         min = layout.buttonRow.min;
     } else if (layout.statusBar.max.x + 2.0f * margin + size.x <= bannerLeft) {
         // In the top band like the pause button, right of the status line.
-        min = { layout.statusBar.max.x + margin, margin };
+        min = { layout.statusBar.max.x + margin, safe.min.y + margin };
     } else {
         // No room before the banner: under the pause button, over the table beside the far
         // rank, which the view's perspective leaves narrower than the board's part of the screen.
@@ -139,8 +141,8 @@ void CameraOrbit::Turn(float yaw, float pitch, float zoom) {
     engine::Engine& engine = gameObject()->engine();
     const glm::vec2 screen = engine.screenSize();
     const float baseTan = std::tan(glm::radians(base.fieldOfView) * 0.5f);
-    const float needed
-        = NeededTan(Turned(base, yaw_, pitch_), screen, ui::LayoutBoardScreen(screen).board);
+    const float needed = NeededTan(Turned(base, yaw_, pitch_), screen,
+        ui::LayoutBoardScreen(screen, engine.safeInsets()).board);
     if (zoom > 1.0f)
         zoom_ = std::max(zoom_, std::min(zoom_ * zoom, baseTan / needed));
     else
@@ -172,8 +174,9 @@ void CameraOrbit::Apply() {
     const Pose pose = Turned(base, yaw_, pitch_);
     const glm::vec2 screen = gameObject()->engine().screenSize();
     const float baseTan = std::tan(glm::radians(base.fieldOfView) * 0.5f);
-    const float tan
-        = std::max(baseTan / zoom_, NeededTan(pose, screen, ui::LayoutBoardScreen(screen).board));
+    const float tan = std::max(baseTan / zoom_,
+        NeededTan(pose, screen,
+            ui::LayoutBoardScreen(screen, gameObject()->engine().safeInsets()).board));
     gameObject()->SetPosition(pose.position);
     gameObject()->SetRotation(pose.rotation);
     camera->fieldOfView = std::min(glm::degrees(2.0f * std::atan(tan)), MAX_FIELD_OF_VIEW);

@@ -1,12 +1,18 @@
 #include "ui/BoardLayout.h"
 
+#include "platform/engine/Engine.h"
+
 #include <algorithm>
 
 namespace ui {
 
-BoardLayout LayoutBoardScreen(glm::vec2 screen) {
+BoardLayout LayoutBoardScreen(glm::vec2 fullScreen, const engine::Insets& safe) {
+    // Laid out on the safe area as if it were the screen, at the whole screen's UI scale, then
+    // moved onto it.
+    const engine::Rect area = engine::SafeRect(fullScreen, safe);
+    const glm::vec2 screen = area.size();
     BoardLayout layout;
-    const float s = engine::UiScale(screen);
+    const float s = engine::UiScale(fullScreen);
     const float margin = PANEL_MARGIN * s;
     layout.portrait = screen.y > screen.x;
     if (layout.portrait) {
@@ -38,6 +44,11 @@ BoardLayout LayoutBoardScreen(glm::vec2 screen) {
             = { { panelLeft, rowBottom + margin }, { screen.x - margin, screen.y - margin } };
         layout.board = { { 0.0f, band }, { panelLeft, screen.y } };
     }
+    for (engine::Rect* r :
+        { &layout.topBand, &layout.statusBar, &layout.sidePanel, &layout.board }) {
+        r->min += area.min;
+        r->max += area.min;
+    }
     return layout;
 }
 
@@ -60,10 +71,14 @@ BoardButtonRects PlaceBoardButtons(glm::vec2 screen) {
 
 void PlaceAt(engine::UIElement& element, const engine::Rect& pixels, glm::vec2 screen) {
     const float s = engine::UiScale(screen);
+    // Offsets count from the safe area's corner (UIElement::ScreenRect).
+    const engine::GameObject* object = element.gameObject();
+    const glm::vec2 origin
+        = object ? engine::SafeRect(screen, object->engine().safeInsets()).min : glm::vec2(0.0f);
     element.fullScreen = false;
     element.anchor = { 0.0f, 0.0f };
     element.pivot = { 0.0f, 0.0f };
-    element.offset = pixels.min / s;
+    element.offset = (pixels.min - origin) / s;
     element.size = pixels.size() / s;
 }
 

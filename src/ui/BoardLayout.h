@@ -3,8 +3,8 @@
 // a band along the top for the status line (left) and the banner (right); the move list, and the
 // game-over card over it, in a panel beside the board in landscape and below it in portrait; a
 // row of the board's buttons (reset view, Undo, Hint) at the foot of the board in portrait and
-// over the panel in landscape; the board in what is left. Rectangles are in screen pixels (origin
-// top-left).
+// over the panel in landscape; the board in what is left, all inside the screen's safe area.
+// Rectangles are in screen pixels (origin top-left).
 #include "platform/engine/UI.h"
 
 #include <glm/glm.hpp>
@@ -31,7 +31,8 @@ constexpr float PANEL_MARGIN = 12.0f;
 constexpr float PAUSE_BUTTON_SIZE = 72.0f; // also the height of the button row
 constexpr float BANNER_WIDTH_DP = 320.0f;
 
-BoardLayout LayoutBoardScreen(glm::vec2 screen);
+// On a screen of `screen` pixels whose edges `safe` covers: everything inside the safe area.
+BoardLayout LayoutBoardScreen(glm::vec2 screen, const engine::Insets& safe = {});
 
 // Undo and Hint in the button row, right-aligned; Hint is the wider, for the offer of an ad once
 // no hint is left. Where the row is short of their widths they share what it has.

@@ -38,7 +38,7 @@ void GameOverCard::Unfold() {
 }
 
 void GameOverCard::Layout(glm::vec2 screen) {
-    const BoardLayout layout = LayoutBoardScreen(screen);
+    const BoardLayout layout = LayoutBoardScreen(screen, gameObject()->engine().safeInsets());
     const float s = engine::UiScale(screen);
     const engine::Rect area = layout.sidePanel;
     const float gap = 12.0f * s;
@@ -104,8 +104,9 @@ void GameOverCard::Layout(glm::vec2 screen) {
 
 void GameOverCard::Update() {
     const glm::vec2 screen = gameObject()->engine().screenSize();
-    if (screen != laidOutFor_) {
+    if (screen != laidOutFor_ || gameObject()->engine().safeInsets() != laidOutInsets_) {
         laidOutFor_ = screen;
+        laidOutInsets_ = gameObject()->engine().safeInsets();
         Layout(screen);
     }
     engine::GameObject* panel = gameOverUI.get();

@@ -47,6 +47,7 @@ private:
     bool folded_ = false;
     bool endingWritten_ = false;
     glm::vec2 laidOutFor_ { 0.0f };
+    engine::Insets laidOutInsets_;
 };
 
 } // namespace ui

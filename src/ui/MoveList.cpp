@@ -89,7 +89,7 @@ void MoveList::BuildRows() {
 }
 
 void MoveList::Layout(glm::vec2 screen) {
-    const BoardLayout layout = LayoutBoardScreen(screen);
+    const BoardLayout layout = LayoutBoardScreen(screen, gameObject()->engine().safeInsets());
     const float s = engine::UiScale(screen);
     const engine::Rect area = layout.sidePanel;
     if (engine::UIPanel* background = panel.get()) PlaceAt(*background, area, screen);
@@ -152,8 +152,9 @@ void MoveList::Start() {
 void MoveList::Update() {
     const glm::vec2 screen = gameObject()->engine().screenSize();
     bool changed = false;
-    if (screen != laidOutFor_) {
+    if (screen != laidOutFor_ || gameObject()->engine().safeInsets() != laidOutInsets_) {
         laidOutFor_ = screen;
+        laidOutInsets_ = gameObject()->engine().safeInsets();
         Layout(screen);
         changed = true;
     }

@@ -53,6 +53,7 @@ private:
     size_t rowsShown_ = 0; // rows that fit the panel at the current screen size
     glm::vec2 laidOutFor_ { 0.0f };
     bool stale_ = true; // the board changed since the rows were written
+    engine::Insets laidOutInsets_;
 };
 
 } // namespace ui

@@ -10,7 +10,9 @@ void PauseButtonPlace::Place() {
     const engine::Engine& e = gameObject()->engine();
     const glm::vec2 screen = e.screenSize();
     const float s = engine::UiScale(screen);
-    const float bannerLeft = screen.x - BANNER_WIDTH_DP * e.screenDensity();
+    // The corner is the safe area's (UIElement::ScreenRect), and so is the banner's.
+    const engine::Rect safe = engine::SafeRect(screen, e.safeInsets());
+    const float bannerLeft = safe.size().x - BANNER_WIDTH_DP * e.screenDensity();
     const bool besideBanner = (PANEL_MARGIN * 2.0f + PAUSE_BUTTON_SIZE) * s <= bannerLeft;
     glm::vec2 corner(PANEL_MARGIN);
     if (!besideBanner && screen.y > screen.x) corner.y += BANNER_BAND + STATUS_HEIGHT;

@@ -18,9 +18,11 @@ void StatusLine::Update() {
     engine::UIText* label = text.get();
     if (!panel || !label) return;
     const glm::vec2 screen = gameObject()->engine().screenSize();
-    if (screen != laidOutFor_) {
+    if (screen != laidOutFor_ || gameObject()->engine().safeInsets() != laidOutInsets_) {
         laidOutFor_ = screen;
-        const engine::Rect rect = LayoutBoardScreen(screen).statusBar;
+        laidOutInsets_ = gameObject()->engine().safeInsets();
+        const engine::Rect rect
+            = LayoutBoardScreen(screen, gameObject()->engine().safeInsets()).statusBar;
         PlaceAt(*panel, rect, screen);
         const float inset = 16.0f * engine::UiScale(screen);
         PlaceAt(*label, { rect.min + glm::vec2(inset, 0.0f), rect.max - glm::vec2(inset, 0.0f) },

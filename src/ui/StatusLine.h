@@ -29,6 +29,7 @@ public:
 private:
     glm::vec2 laidOutFor_ { 0.0f };
     bool stale_ = true; // the board changed since the text was written
+    engine::Insets laidOutInsets_;
 };
 
 } // namespace ui

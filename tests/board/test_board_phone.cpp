@@ -2,6 +2,8 @@
 // that can be read, and the pause button that does what Escape does.
 #include "BoardFixture.h"
 
+#include "platform/ads_sdk/AdLayout.h"
+#include "platform/ads_sdk/AdNetwork.h"
 #include "platform/engine/UI.h"
 #include "ui/PauseMenu.h"
 
@@ -140,6 +142,51 @@ TEST_F(BoardTest, UprightPhoneSquaresAreThumbWide) {
     EXPECT_GE(width(0), 34.0f) << "far row";
     EXPECT_GT(ScreenPoint({ 3.5f, 0, -0.5f }).y, 50.0f * 3.0f)
         << "the far edge lies below the banner";
+}
+
+// A phone with a notch and rounded corners: every button, text and panel the board screen lays
+// out (the pause button and the status line among them), and the banner, stay inside the safe
+// area, upright with the notch on top and turned with it on a side; the board's far edge too.
+TEST_F(BoardTest, TheBoardScreenStaysInsideTheSafeArea) {
+    struct Case {
+        const char* name;
+        glm::vec2 screen;
+        engine::Insets safe;
+    };
+    const Case cases[] = {
+        { "upright", { 1170, 2532 }, { 141.0f, 0.0f, 102.0f, 0.0f } },
+        { "turned", { 2532, 1170 }, { 0.0f, 141.0f, 63.0f, 141.0f } },
+    };
+    for (const Case& c : cases) {
+        StartScene({ false }, c.screen, [&](engine::Engine& e) {
+            e.SetScreenDensity(3.0f);
+            e.SetSafeInsets(c.safe);
+        });
+        for (int i = 0; i < 30; ++i) Frame();
+        const engine::Rect area = engine::SafeRect(c.screen, c.safe);
+        auto inside = [&](const engine::Rect& r) {
+            return r.min.x >= area.min.x - 0.5f && r.min.y >= area.min.y - 0.5f
+                && r.max.x <= area.max.x + 0.5f && r.max.y <= area.max.y + 0.5f;
+        };
+        int laidOut = 0;
+        for (auto* e : engine().FindAll<engine::UIElement>()) {
+            if (!e->visible() || e->fullScreen) continue;
+            ++laidOut;
+            const engine::Rect r = e->ScreenRect(c.screen);
+            EXPECT_TRUE(inside(r)) << c.name << ": " << e->gameObject()->name << " at " << r.min.x
+                                   << "," << r.min.y << " to " << r.max.x << "," << r.max.y;
+        }
+        EXPECT_NE(engine().Find("PauseButton"), nullptr);
+        EXPECT_NE(engine().Find("StatusLine"), nullptr);
+        EXPECT_GE(laidOut, 4) << c.name;
+        const auto banners = ads_sdk::Network::Get().Banners();
+        ASSERT_FALSE(banners.empty()) << c.name;
+        const engine::Rect banner = ads_sdk::BannerRect(
+            banners[0].size, banners[0].position, c.screen, 3.0f, engine().safeInsets());
+        EXPECT_TRUE(inside(banner))
+            << c.name << ": the banner at " << banner.min.x << "," << banner.min.y;
+        EXPECT_GT(ScreenPoint({ 3.5f, 0, -0.5f }).y, area.min.y) << c.name << ": the far edge";
+    }
 }
 
 } // namespace

@@ -16,7 +16,8 @@
 //
 // usage: node check.mjs [BUILD_DIR]   (default ../../build/web); exit code 0 when all checks pass
 import { chromium } from 'playwright-core';
-import { existsSync, mkdirSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { appendFileSync, cpSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { delimiter, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { serve } from './serve.mjs';
@@ -177,16 +178,16 @@ async function tapButton(game, name, line) {
 
 // e2-e4 by taps on the squares where they are drawn; black answers. The colours are read near a
 // square's corner nearest the player, which its piece does not cover.
-async function playFirstMove(game) {
+async function playFirstMove(game, shots = 'board') {
   const e2 = await game.square(3, 6), e4 = await game.square(3, 4);
   const e2Corner = await game.square(3.4, 6.4), e4Corner = await game.square(3.4, 4.4);
-  let shot = await game.screenshot('board');
+  let shot = await game.screenshot(shots);
   const before = await game.colours(shot, [[e2Corner.x, e2Corner.y], [e4Corner.x, e4Corner.y]]);
   check(before.every(isSquare), 'e2 and e4 are squares of the board where the game says', rgb(before));
 
   await game.tap(e2);
   await game.frames();
-  shot = await game.screenshot('board-e2-selected');
+  shot = await game.screenshot(`${shots}-e2-selected`);
   const tile = await game.colours(shot, [[e2Corner.x, e2Corner.y]]);
   check(tile.every(isYellowTile), 'a tap on e2 selects the pawn (yellow tile)', rgb(tile));
 
@@ -195,7 +196,7 @@ async function playFirstMove(game) {
   const answer = await game.waitForLine('[ai]', { since: mark });
   check(/to \(\d, \d\)/.test(answer), 'black answers e2-e4', answer);
   await game.frames();
-  shot = await game.screenshot('board-after-e4');
+  shot = await game.screenshot(`${shots}-after-e4`);
   const after = await game.colours(shot, [[e2Corner.x, e2Corner.y]]);
   check(after.every((c) => isSquare(c) && !isYellowTile(c)), 'the selection is gone after the move', rgb(after));
   check(!game.linesSince(mark).some((l) => /error/i.test(l)), 'no error on the console during the move');
@@ -527,6 +528,301 @@ async function askBeforeResigning(game) {
   check(status?.text === 'White resigned · Black wins', 'the status line says who resigned', JSON.stringify(status));
 }
 
+// --- Offline, installable, new versions ---
+
+const newPhone = (browser) => browser.newContext({ viewport: PHONE, deviceScaleFactor: DEVICE_SCALE,
+                                                   hasTouch: true, isMobile: true });
+
+// Opens the site in a page of `context` and waits for the welcome screen.
+async function openGame(context, url) {
+  const game = new Game(await context.newPage());
+  game.scale = DEVICE_SCALE;
+  game.responses = [];
+  game.page.on('response', (response) => game.responses.push(response));
+  await game.page.goto(url);
+  await game.waitForLine('Loading scene 0 Welcome');
+  await game.frames(2);
+  return game;
+}
+
+// Resolves once the page's service worker has the whole build cached and is active; the name of
+// its cache.
+async function offlineCopyReady(game) {
+  return game.page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.ready;
+    for (let i = 0; i < 600 && registration.active?.state !== 'activated'; ++i)
+      await new Promise((ok) => setTimeout(ok, 100));
+    return (await caches.keys()).filter((name) => name.startsWith('chess3d-'));
+  });
+}
+
+// Reloads and waits for the welcome screen; what the page's files came from.
+async function reloadGame(game) {
+  const mark = game.mark();
+  const first = game.responses.length;
+  await game.page.reload();
+  await game.waitForLine('Loading scene 0 Welcome', { since: mark });
+  await game.frames(2);
+  const files = game.responses.slice(first).filter((r) => new URL(r.url()).origin === new URL(game.page.url()).origin);
+  return files.map((r) => ({ path: new URL(r.url()).pathname, worker: r.fromServiceWorker(), status: r.status() }));
+}
+
+// One visit keeps the site: a second visit costs a few hundred bytes, and with the network off
+// the game starts again at the same address and plays a move. The manifest makes it an app the
+// browser may install.
+async function offlineVisit(browser, url, served, figures) {
+  const context = await newPhone(browser);
+  const game = await openGame(context, url);
+  const caches = await offlineCopyReady(game);
+  check(caches.length === 1, 'one visit keeps the site in one cache of its build', caches.join(' '));
+
+  const before = served.length;
+  const again = await reloadGame(game);
+  const sent = served.slice(before);
+  figures.secondVisit = sent.reduce((sum, [, bytes]) => sum + bytes, 0);
+  check(figures.secondVisit <= 5 * 1024, 'a second visit transfers at most 5 KB',
+        `${figures.secondVisit} bytes: ${sent.map(([p, b, st]) => `${p} ${st} ${b} B`).join(', ')}`);
+  const fromNetwork = again.filter((f) => !f.worker).map((f) => f.path);
+  check(again.length >= 4 && fromNetwork.length === 0, 'the second visit takes every file from the service worker',
+        fromNetwork.join(' ') || `${again.length} files`);
+
+  await manifestIsInstallable(game);
+
+  await context.setOffline(true);
+  const offline = await reloadGame(game);
+  check(offline.length >= 4 && offline.every((f) => f.worker && f.status === 200),
+        'with the network off the page starts from the offline copy',
+        offline.map((f) => `${f.path} ${f.status}`).join(', '));
+  await tapButton(game, 'StartButton', 'Loading scene 1 MainMenu');
+  await game.frames();
+  await tapButton(game, 'PlayButton', 'Loading scene 2 Board');
+  await game.frames();
+  await playFirstMove(game, 'offline-board');
+  figures.persisted = await game.page.evaluate(() => chess3dPage.persisted());
+  await context.close();
+}
+
+// The manifest as the browser reads it: every field an installable app needs, and no reason
+// the browser gives for not offering the install.
+async function manifestIsInstallable(game) {
+  const cdp = await game.page.context().newCDPSession(game.page);
+  const { url, errors, data } = await cdp.send('Page.getAppManifest');
+  let manifest = {};
+  try {
+    manifest = JSON.parse(data ?? '{}');
+  } catch (error) {
+    check(false, 'the manifest is JSON', error.message);
+  }
+  check(errors.length === 0, 'the browser reads the manifest without errors', `${url} ${JSON.stringify(errors)}`);
+  const missing = ['id', 'name', 'short_name', 'start_url', 'scope', 'display', 'orientation',
+                   'theme_color', 'background_color'].filter((field) => !manifest[field]);
+  check(missing.length === 0 && ['standalone', 'fullscreen'].includes(manifest.display),
+        'the manifest names the app, its address, its display and its colours',
+        missing.length ? `missing ${missing.join(' ')}` : `${manifest.display}, ${manifest.orientation}`);
+  const icons = manifest.icons ?? [];
+  const has = (size, purpose) => icons.some((i) => i.sizes === size && (i.purpose ?? 'any').split(' ').includes(purpose));
+  check(has('192x192', 'any') && has('512x512', 'any') && (has('192x192', 'maskable') || has('512x512', 'maskable')),
+        'the manifest has icons of 192 and 512 pixels and a maskable one', JSON.stringify(icons));
+  const sized = [];
+  for (const icon of icons) {
+    const response = await game.page.request.get(new URL(icon.src, url).href);
+    const png = await response.body();
+    const width = png.length > 24 ? png.readUInt32BE(16) : 0, height = png.length > 24 ? png.readUInt32BE(20) : 0;
+    if (`${width}x${height}` !== icon.sizes) sized.push(`${icon.src} is ${width}x${height}, not ${icon.sizes}`);
+  }
+  check(sized.length === 0, 'each icon is the size the manifest says', sized.join('; '));
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  check(installabilityErrors.length === 0, 'the browser finds nothing against installing the app',
+        JSON.stringify(installabilityErrors));
+  await cdp.detach();
+}
+
+// A site folder of the test's own, to publish new builds into: the build's files, and a copy of
+// the worker written again for what the folder then holds.
+function publishedCopy() {
+  const dir = join(BUILD, 'check-site');
+  rmSync(dir, { recursive: true, force: true });
+  cpSync(SITE, dir, { recursive: true });
+  return dir;
+}
+function publishNewBuild(dir, mark) {
+  appendFileSync(join(dir, 'index.html'), `<!-- ${mark} -->\n`);
+  execFileSync('python3', [join(HERE, '../../src/app/web/make-worker.py'), dir, join(HERE, '../../src/app/web/sw.js')]);
+  return JSON.parse(/const BUILD = (".*?");/.exec(readFileSync(join(dir, 'sw.js'), 'utf8'))[1]);
+}
+
+const updateOffer = (game) => game.page.evaluate(() => {
+  const bar = document.getElementById('update');
+  return bar && !bar.hidden ? bar.textContent : null;
+});
+
+// Asks the browser to look for a new worker now (it does on every visit anyway) and waits until
+// that worker is installed and waiting, or gone (its build refused). Whether one waits.
+function lookForNewVersion(game) {
+  return game.page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    try {
+      await registration.update();
+    } catch {
+      // a worker that fails to install ends up redundant below
+    }
+    for (let i = 0; i < 600; ++i) {
+      if (registration.waiting) return true;
+      const installing = registration.installing;
+      if (!installing) return false;
+      await new Promise((ok) => setTimeout(ok, 100));
+    }
+    return !!registration.waiting;
+  });
+}
+
+// New builds: one caught half-published (a file that is not the one its worker lists) is not
+// taken and the old build goes on serving, offline too; a whole one is offered at a break in play,
+// never on the board, and a reload then runs it entirely, with the old build's cache gone.
+async function newVersions(browser) {
+  const dir = publishedCopy();
+  const server = await serve(dir, 0);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const context = await newPhone(browser);
+  try {
+    const game = await openGame(context, url);
+    const [oldCache] = await offlineCopyReady(game);
+
+    // Half-published: the new worker lists an index.html the server does not have.
+    const half = publishNewBuild(dir, 'half-published');
+    writeFileSync(join(dir, 'index.html'), readFileSync(join(SITE, 'index.html')));
+    const halfWaits = await lookForNewVersion(game);
+    const keys = await game.page.evaluate(() => caches.keys());
+    check(!halfWaits && !(await updateOffer(game)) && keys.includes(oldCache),
+          'a build caught half-published is not taken; the old one stays',
+          `build ${half}: ${halfWaits ? 'waiting' : 'refused'}, caches ${keys.join(' ')}`);
+    await context.setOffline(true);
+    const offline = await reloadGame(game);
+    check(offline.every((f) => f.worker && f.status === 200), 'the old build still starts offline',
+          offline.map((f) => `${f.path} ${f.status}`).join(', '));
+    await context.setOffline(false);
+
+    // Whole: not offered on the board.
+    await tapButton(game, 'StartButton', 'Loading scene 1 MainMenu');
+    await game.frames();
+    await tapButton(game, 'PlayButton', 'Loading scene 2 Board');
+    await game.frames();
+    const whole = publishNewBuild(dir, 'next build');
+    const waits = await lookForNewVersion(game);
+    await game.frames(10);
+    await game.screenshot('update-not-on-board');
+    check(waits && !(await updateOffer(game)), 'a new version waits while the board is up, not offered mid-game',
+          `build ${whole} ${waits ? 'waiting' : 'not installed'}`);
+
+    // At the welcome screen of the next start it is offered; Reload runs it.
+    await game.page.evaluate(() => history.back());
+    await expectPaused(game, true, 'the back gesture before quitting');
+    await tapButton(game, 'PauseQuitButton', 'web: closed');
+    const mark = game.mark();
+    await game.tap({ x: PHONE.width / 2, y: PHONE.height / 2 });
+    await game.waitForLine('Loading scene 0 Welcome', { since: mark });
+    await game.frames(3);
+    const offer = await updateOffer(game);
+    await game.screenshot('update-offered');
+    check(offer === 'A new version is ready — Reload', 'at a break in play the page offers the new version', offer ?? 'no offer');
+    const button = await game.page.evaluate(() => {
+      const r = document.querySelector('#update button').getBoundingClientRect();
+      return { x: r.x, y: r.y, w: r.width, h: r.height };
+    });
+    check(button.h >= 44, 'the Reload button fits a thumb', `${button.h.toFixed(0)} px tall`);
+    const first = game.responses.length;
+    const reloaded = game.mark();
+    await game.tap(centre(button));
+    await game.waitForLine('Loading scene 0 Welcome', { since: reloaded });
+    await game.frames(2);
+    const files = game.responses.slice(first).filter((r) => r.url().startsWith(url));
+    const html = await game.page.content();
+    const cachesNow = await game.page.evaluate(() => caches.keys());
+    check(html.includes('next build') && files.length >= 4 && files.every((r) => r.fromServiceWorker()),
+          'Reload runs the new build, every file from its cache',
+          files.map((r) => `${new URL(r.url()).pathname}${r.fromServiceWorker() ? '' : ' (network)'}`).join(', '));
+    check(cachesNow.length === 1 && cachesNow[0] === `chess3d-${whole}`, 'the old build\'s cache is gone',
+          cachesNow.join(' '));
+  } finally {
+    await context.close();
+    server.close();
+  }
+}
+
+// The first visit on "fast 3G" as Chromium's throttling plays it (1.6 Mb/s down, 750 kb/s up,
+// 150 ms round trip): the time from the start of the page's loading to the game's first frame.
+async function throttledFirstFrame(browser, url) {
+  const context = await newPhone(browser);
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions', {
+    offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 });
+  await page.goto(url);
+  await page.waitForFunction(() => window.chess3dFirstFrameMs != null, null, { timeout: TIMEOUT_MS });
+  const ms = await page.evaluate(() => window.chess3dFirstFrameMs);
+  await context.close();
+  return ms;
+}
+
+// --- Safe areas ---
+
+// A phone with a notch and rounded corners (Chromium told the insets the page reads with
+// env(safe-area-inset-*)): the pause button, the status line, the banner and the full-screen ad's
+// close button stay inside them, upright and turned.
+async function safeAreas(browser, url) {
+  const context = await newPhone(browser);
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  const setInsets = (top, right, bottom, left) => cdp.send('Emulation.setSafeAreaInsetsOverride', {
+    insets: { top, topMax: top, right, rightMax: right, bottom, bottomMax: bottom, left, leftMax: left } });
+  await setInsets(47, 0, 34, 0);
+  const game = new Game(page);
+  game.scale = DEVICE_SCALE;
+  await page.goto(url);
+  await game.waitForLine('Loading scene 0 Welcome');
+  await game.frames(2);
+  const inside = (what, rect, [top, right, bottom, left], size) => {
+    const ok = rect && rect.x >= left - 0.5 && rect.y >= top - 0.5 && rect.x + rect.w <= size.width - right + 0.5
+      && rect.y + rect.h <= size.height - bottom + 0.5;
+    check(ok, `${what} is inside the safe area`,
+          rect ? `${rect.x.toFixed(0)},${rect.y.toFixed(0)} ${rect.w.toFixed(0)}x${rect.h.toFixed(0)} in insets ${top} ${right} ${bottom} ${left}` : 'not there');
+  };
+  const read = await page.evaluate(() => chess3dPage.safeInsets());
+  check(read.join(' ') === '47 0 34 0', 'the page reads the phone\'s safe area', read.join(' '));
+
+  await tapButton(game, 'StartButton', 'Loading scene 1 MainMenu');
+  await game.waitForLine('Rewarded interstitial ad loaded with response');
+  await game.frames();
+  await tapButton(game, 'RewardButton', 'Rewarded ad full screen content opened.');
+  const ads = await waitForAds(game, (a) => a.fullscreen, 'a full-screen ad');
+  await game.screenshot('notch-ad');
+  inside('the full-screen ad\'s close button', ads.fullscreen.close, [47, 0, 34, 0], PHONE);
+  const closable = await waitForAds(game, (a) => a.fullscreen?.closable, 'a closable ad');
+  await game.tap(centre(closable.fullscreen.close));
+  await game.waitForLine('Rewarded ad full screen content closed.');
+  await game.frames();
+
+  await tapButton(game, 'PlayButton', 'Loading scene 2 Board');
+  await game.frames();
+  const banner = await waitForAds(game, (a) => a.banner, 'a banner');
+  await game.screenshot('notch-board');
+  inside('the pause button', await game.ui('PauseButton'), [47, 0, 34, 0], PHONE);
+  inside('the status line', await game.ui('StatusLine'), [47, 0, 34, 0], PHONE);
+  inside('the banner', banner.banner, [47, 0, 34, 0], PHONE);
+
+  // Turned, the notch is on a side.
+  const turned = { width: PHONE.height, height: PHONE.width };
+  await setInsets(0, 47, 21, 47);
+  await page.setViewportSize(turned);
+  await game.frames(4);
+  await game.screenshot('notch-landscape');
+  inside('turned, the pause button', await game.ui('PauseButton'), [0, 47, 21, 47], turned);
+  inside('turned, the status line', await game.ui('StatusLine'), [0, 47, 21, 47], turned);
+  await tapSquareAndSeeSelection(game, 4, 6, 'notch-landscape-tap');
+  await context.close();
+}
+
 const LAUNCH_ARGS = ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
                      '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 
@@ -645,6 +941,7 @@ async function playAsPhone(browser, url, figures) {
   await game.page.evaluate(() => history.back());
   await expectPaused(game, true, 'the back gesture in the continued game');
   mark = game.mark();
+  const copies = await game.page.evaluate(() => chess3dPage.storageCopies());
   await tapButton(game, 'PauseQuitButton', 'web: closed');
   const card = await pageCard(game);
   check(card?.id === 'closed' && /chess3d has closed/.test(card.title), 'a quit shows the closed card',
@@ -652,7 +949,8 @@ async function playAsPhone(browser, url, figures) {
   shot = await game.screenshot('closed');
   const middle = await game.colours(shot, [[PHONE.width / 2, 40], [PHONE.width / 2, PHONE.height - 40]]);
   check(middle.every(([r, g, b]) => r < 40 && g < 40 && b < 45), 'the closed card covers the page', rgb(middle));
-  check(game.linesSince(mark).some((l) => l.includes('web: kept')), 'the quit wrote its files to browser storage');
+  check(await game.page.evaluate((before) => chess3dPage.storageCopies() > before, copies),
+        'the quit wrote its files to browser storage');
   mark = game.mark();
   await game.tap({ x: PHONE.width / 2, y: PHONE.height / 2 });
   await game.waitForLine('Loading scene 0 Welcome', { since: mark });
@@ -916,6 +1214,10 @@ async function main() {
     await resignedGameStaysResigned(browser, url);
     await masterOnThePhone(browser, url, figures);
     await soundStartsWithATap(url, executablePath, args);
+    await offlineVisit(browser, url, served, figures);
+    await newVersions(browser);
+    await safeAreas(browser, url);
+    figures.throttledFirstFrame = await throttledFirstFrame(browser, url);
 
     const total = [...figures.download.values()].reduce((a, b) => a + b, 0);
     console.log(`web-test: figure: first frame ${figures.firstFrame == null ? '?' : figures.firstFrame.toFixed(0) + ' ms'} after the page began loading`);
@@ -927,6 +1229,8 @@ async function main() {
       console.log(`web-test: figure: Master answered in ${(figures.masterAnswerUs / 1000).toFixed(0)} ms ` +
                   `(frames of ${figures.masterFrameMs.toFixed(0)} ms), its turns holding a frame at most ` +
                   `${(figures.masterLongestTurnUs / 1000).toFixed(2)} ms, ${figures.masterTurns} over 4 ms (headless Chromium)`);
+    console.log(`web-test: figure: first frame on "fast 3G" (1.6 Mb/s, 150 ms round trip) ${figures.throttledFirstFrame.toFixed(0)} ms after the page began loading`);
+    console.log(`web-test: figure: second visit ${figures.secondVisit} bytes as sent; storage kept for good: ${figures.persisted}`);
     console.log(`web-test: screenshots in ${SHOTS}`);
   } finally {
     await browser.close();

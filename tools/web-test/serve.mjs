@@ -1,12 +1,16 @@
 // A static server of one folder (the browser build's site: page, script, wasm, data, manifest,
-// icons) on 127.0.0.1, with the content types a browser needs for wasm and gzip for whoever
-// accepts it. Nothing outside the folder is served, and no listing either.
+// icons, service worker) on 127.0.0.1, with the content types a browser needs for wasm and the
+// worker, and gzip for whoever accepts it. Every answer says `Cache-Control: no-cache` with an
+// ETag: the browser asks again each time and gets a 304 of a few hundred bytes when nothing
+// changed, so the service worker (sw.js), not the HTTP cache, decides what the page runs.
+// Nothing outside the folder is served, and no listing either.
 //
 // usage: node serve.mjs SITE_DIR [PORT]   (PORT 0 or none: a port the system picks)
 import { createServer } from 'node:http';
 import { readFileSync, realpathSync, statSync } from 'node:fs';
 import { extname, resolve, sep } from 'node:path';
 import { gzipSync } from 'node:zlib';
+import { createHash } from 'node:crypto';
 import { fileURLToPath } from 'node:url';
 
 export const TYPES = {
@@ -44,11 +48,12 @@ function resolveFile(root, urlPath) {
   }
 }
 
-// Serves `root` on 127.0.0.1:`port`; resolves to the listening server. `onRequest(path, bytes)`
-// is told of every file sent (bytes as sent on the wire), for download figures.
+// Serves `root` on 127.0.0.1:`port`; resolves to the listening server. `onRequest(path, bytes,
+// status)` is told of every answer (bytes as sent on the wire, headers included), for download
+// figures.
 export function serve(root, port = 0, onRequest = () => {}) {
   const base = realpathSync(resolve(root));
-  const cache = new Map(); // file -> { mtimeMs, gzip }
+  const cache = new Map(); // file -> { mtimeMs, size, etag, gzip }
   const server = createServer((request, response) => {
     if (request.method !== 'GET' && request.method !== 'HEAD') {
       response.writeHead(405, { Allow: 'GET, HEAD' }).end();
@@ -60,27 +65,46 @@ export function serve(root, port = 0, onRequest = () => {}) {
       response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
       return;
     }
+    const { mtimeMs, size } = statSync(file);
+    let entry = cache.get(file);
+    if (!entry || entry.mtimeMs !== mtimeMs || entry.size !== size) {
+      const content = readFileSync(file);
+      entry = { mtimeMs, size, content, gzip: null,
+                etag: '"' + createHash('sha256').update(content).digest('base64url').slice(0, 22) + '"' };
+      cache.set(file, entry);
+    }
+    const gzip = /\bgzip\b/.test(request.headers['accept-encoding'] ?? '');
+    const etag = gzip ? entry.etag.replace(/"$/, '-gz"') : entry.etag;
     const headers = {
       'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream',
       'Cache-Control': 'no-cache',
+      ETag: etag,
       'X-Content-Type-Options': 'nosniff',
       Vary: 'Accept-Encoding',
     };
-    let body = readFileSync(file);
-    if (/\bgzip\b/.test(request.headers['accept-encoding'] ?? '')) {
-      const { mtimeMs } = statSync(file);
-      let entry = cache.get(file);
-      if (!entry || entry.mtimeMs !== mtimeMs) {
-        entry = { mtimeMs, gzip: gzipSync(body, { level: 9 }) };
-        cache.set(file, entry);
-      }
+    const sent = (status, bodyBytes) => {
+      const head = `HTTP/1.1 ${status}\r\n` + Object.entries(response.getHeaders())
+        .map(([k, v]) => `${k}: ${v}\r\n`).join('') + '\r\n';
+      onRequest(urlPath, head.length + bodyBytes, status);
+    };
+    const known = (request.headers['if-none-match'] ?? '').split(',').map((t) => t.trim());
+    if (known.includes(etag)) {
+      for (const [k, v] of Object.entries(headers)) if (k !== 'Content-Type') response.setHeader(k, v);
+      response.writeHead(304).end();
+      sent(304, 0);
+      return;
+    }
+    let body = entry.content;
+    if (gzip) {
+      entry.gzip ??= gzipSync(body, { level: 9 });
       body = entry.gzip;
       headers['Content-Encoding'] = 'gzip';
     }
     headers['Content-Length'] = body.length;
-    response.writeHead(200, headers);
+    for (const [k, v] of Object.entries(headers)) response.setHeader(k, v);
+    response.writeHead(200);
     response.end(request.method === 'HEAD' ? undefined : body);
-    onRequest(urlPath, body.length);
+    sent(200, request.method === 'HEAD' ? 0 : body.length);
   });
   return new Promise((ok, no) => {
     server.once('error', no);

@@ -11,7 +11,11 @@ constexpr float CARD_MARGIN_DP = 24.0f;
 constexpr float CARD_MAX_DP = 480.0f;
 }
 
-engine::Rect BannerRect(AdSize size, AdPosition position, glm::vec2 screen, float density) {
+engine::Rect BannerRect(AdSize size, AdPosition position, glm::vec2 fullScreen, float density,
+    const engine::Insets& safe) {
+    // Placed on the safe area as if it were the screen, then moved onto it.
+    const engine::Rect area = engine::SafeRect(fullScreen, safe);
+    const glm::vec2 screen = area.size();
     const glm::vec2 extent = glm::min(
         glm::vec2(static_cast<float>(size.width), static_cast<float>(size.height)) * density,
         screen);
@@ -38,12 +42,15 @@ engine::Rect BannerRect(AdSize size, AdPosition position, glm::vec2 screen, floa
     case AdPosition::Center:
         break;
     }
+    min += area.min;
     return { min, min + extent };
 }
 
-FullScreenLayout LayoutFullScreen(glm::vec2 screen, float density) {
+FullScreenLayout LayoutFullScreen(glm::vec2 fullScreen, float density, const engine::Insets& safe) {
+    // The button and the card are placed on the safe area as if it were the screen.
+    const engine::Rect area = engine::SafeRect(fullScreen, safe);
+    const glm::vec2 screen = area.size();
     FullScreenLayout layout;
-    layout.screen = { { 0.0f, 0.0f }, screen };
     const float side = CLOSE_DP * density, margin = CLOSE_MARGIN_DP * density;
     layout.closeButton
         = { { screen.x - margin - side, margin }, { screen.x - margin, margin + side } };
@@ -55,6 +62,11 @@ FullScreenLayout LayoutFullScreen(glm::vec2 screen, float density) {
         = { centre - glm::vec2(width, height) * 0.5f, centre + glm::vec2(width, height) * 0.5f };
     layout.callToAction = { layout.card.min + glm::vec2(0.06f * width, 0.8f * height),
         { layout.card.max.x - 0.06f * width, layout.card.min.y + 0.93f * height } };
+    for (engine::Rect* r : { &layout.closeButton, &layout.card, &layout.callToAction }) {
+        r->min += area.min;
+        r->max += area.min;
+    }
+    layout.screen = { { 0.0f, 0.0f }, fullScreen };
     return layout;
 }
 

@@ -101,7 +101,7 @@ void Network::Attach(engine::Engine& engine) {
     });
     engine.SetPressInterceptor([this, attachment, &engine](glm::vec2 point) {
         return attachment == attachment_
-            && HandlePress(point, engine.screenSize(), engine.screenDensity());
+            && HandlePress(point, engine.screenSize(), engine.screenDensity(), engine.safeInsets());
     });
 }
 
@@ -227,11 +227,12 @@ void Network::ClickUp() {
     });
 }
 
-bool Network::HandlePress(glm::vec2 point, glm::vec2 screen, float density) {
+bool Network::HandlePress(
+    glm::vec2 point, glm::vec2 screen, float density, const engine::Insets& safe) {
     auto shown = FullScreen();
     if (!shown) return false;
     if (shown->secondsUp < IGNORE_PRESSES_SECONDS) return true;
-    const FullScreenLayout layout = LayoutFullScreen(screen, density);
+    const FullScreenLayout layout = LayoutFullScreen(screen, density, safe);
     if (layout.closeButton.Contains(point)) {
         if (shown->closable()) CloseUp();
     } else if (layout.callToAction.Contains(point)) {

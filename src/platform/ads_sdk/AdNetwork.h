@@ -9,6 +9,7 @@
 //
 // One network serves the process, as a real SDK does; hosts attach it to their engine.
 #include "platform/ads_sdk/AdTypes.h"
+#include "platform/engine/UI.h"
 
 #include <cstdint>
 #include <functional>
@@ -84,7 +85,8 @@ public:
     // A press at `point` (screen pixels): while a full-screen ad is up it takes every press.
     // After its first IGNORE_PRESSES_SECONDS, a press on the close button closes the ad once it is
     // closable and one on its call-to-action is a click; anywhere else it does nothing.
-    bool HandlePress(glm::vec2 point, glm::vec2 screen, float density);
+    bool HandlePress(
+        glm::vec2 point, glm::vec2 screen, float density, const engine::Insets& safe = {});
     // As the close button; the error says why nothing closed.
     [[nodiscard]] std::optional<std::string> CloseFullScreen();
     // As a press on the ad's call-to-action; the error says why nothing was clicked.

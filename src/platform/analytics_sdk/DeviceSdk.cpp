@@ -199,6 +199,11 @@ void DeviceSdk::RetryAfter(std::chrono::milliseconds wait) {
     retryAt_ = Clock::now() + wait;
 }
 
+void DeviceSdk::RetryNow() {
+    RetryAfter(std::chrono::milliseconds(0));
+    SendNow(Clock::now());
+}
+
 bool DeviceSdk::Due() {
     std::lock_guard lock(retryMutex_);
     return Clock::now() >= retryAt_;

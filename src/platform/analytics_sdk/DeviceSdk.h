@@ -90,6 +90,8 @@ public:
 
     // Writes what waits to the queue file now (main thread).
     void Flush();
+    // The next send is tried at once, not after the wait a failure set (the network is back).
+    void RetryNow();
     // Writes the background work's diagnostics to the log (main thread).
     void Pump();
     // Stops the background work and flushes (at quit); later events wait for Flush(), which the

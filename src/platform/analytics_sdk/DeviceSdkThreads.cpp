@@ -103,7 +103,7 @@ void DeviceSdk::Background::SendLoop() {
                 std::lock_guard retry(sdk.retryMutex_);
                 until = sdk.retryAt_;
             }
-            sendWake.wait_until(lock, until, [this] { return stopping; });
+            sendWake.wait_until(lock, until, [this] { return stopping || sdk.Due(); });
             continue;
         }
         lock.unlock();

@@ -20,6 +20,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/UI.h"
 
 #include <functional>
 #include <glm/glm.hpp>
@@ -132,6 +133,10 @@ public:
     // pixel ratio on a phone's page); set by the host.
     float screenDensity() const { return density_; }
     void SetScreenDensity(float density) { density_ = density > 0.0f ? density : 1.0f; }
+    // The screen's edges that a notch, rounded corners or the system's bars cover (none unless
+    // the host says so); the UI lays itself out inside them.
+    const Insets& safeInsets() const { return safeInsets_; }
+    void SetSafeInsets(const Insets& insets) { safeInsets_ = insets; }
     // A layer drawn above the UI that may take a press first: when it returns true for the
     // press's point, no button is clicked or hovered and the game sees no press.
     void SetPressInterceptor(std::function<bool(glm::vec2)> interceptor) {
@@ -206,6 +211,7 @@ private:
     Input input_;
     glm::vec2 screen_ { 1280.0f, 720.0f };
     float density_ = 1.0f;
+    Insets safeInsets_;
     std::function<bool(glm::vec2)> pressInterceptor_;
     std::vector<DebugLine> lines_;
     bool quit_ = false;

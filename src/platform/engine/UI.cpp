@@ -17,12 +17,22 @@ float UiScale(glm::vec2 screen) {
     return UiScale(screen, Engine::HasCurrent() ? Engine::Current().screenDensity() : 1.0f);
 }
 
+Rect SafeRect(glm::vec2 screen, const Insets& safe) {
+    glm::vec2 min { std::max(safe.left, 0.0f), std::max(safe.top, 0.0f) };
+    glm::vec2 max { screen.x - std::max(safe.right, 0.0f), screen.y - std::max(safe.bottom, 0.0f) };
+    min = glm::min(min, glm::max(screen - 1.0f, glm::vec2(0.0f)));
+    max = glm::max(max, min + 1.0f);
+    return { min, max };
+}
+
 Rect UIElement::ScreenRect(glm::vec2 screen) const {
     if (fullScreen) return Rect { glm::vec2(0.0f), screen };
     const float s
         = gameObject() ? UiScale(screen, gameObject()->engine().screenDensity()) : UiScale(screen);
+    const Rect area = gameObject() ? SafeRect(screen, gameObject()->engine().safeInsets())
+                                   : Rect { glm::vec2(0.0f), screen };
     glm::vec2 scaled = size * s;
-    glm::vec2 min = anchor * screen + offset * s - pivot * scaled;
+    glm::vec2 min = area.min + anchor * area.size() + offset * s - pivot * scaled;
     return Rect { min, min + scaled };
 }
 

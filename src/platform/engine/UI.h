@@ -7,7 +7,8 @@
 // units 16 dp on a phone's small, dense screen; unless that would make a column of FIT_WIDTH or
 // a card of FIT_HEIGHT units overflow the screen. An element's rectangle is
 //   anchor * screen + offset * uiScale - pivot * size * uiScale
-// with anchor and pivot in 0..1 (origin top-left, y down). Elements draw in creation order
+// with anchor and pivot in 0..1 (origin top-left, y down), where screen is the engine's safe
+// area (Engine::safeInsets) and the origin its top-left corner. Elements draw in creation order
 // (later on top) and are visible while their object is active in the hierarchy. A press lands
 // on the topmost visible button or blocking panel under it, which takes it from the game.
 #include "platform/engine/Component.h"
@@ -32,6 +33,18 @@ struct Rect {
     glm::vec2 size() const { return max - min; }
 };
 
+// The edges of the screen, in pixels, that a notch, rounded corners or the system's bars cover:
+// what the game must show or take presses on stays inside them.
+struct Insets {
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+    float left = 0.0f;
+    bool operator==(const Insets&) const = default;
+};
+// The part of a `screen` that `safe` leaves free (never less than a point).
+Rect SafeRect(glm::vec2 screen, const Insets& safe);
+
 constexpr float MIN_DP_PER_UNIT = 0.7f;
 constexpr float FIT_WIDTH = 500.0f;
 constexpr float FIT_HEIGHT = 560.0f;
@@ -49,7 +62,7 @@ public:
     glm::vec2 pivot { 0.5f, 0.5f };
     glm::vec2 offset { 0.0f };
     glm::vec2 size { 100.0f, 40.0f };
-    // Stretches over the whole screen (anchor and size ignored).
+    // Stretches over the whole screen, safe area or not (anchor and size ignored).
     bool fullScreen = false;
 
     Rect ScreenRect(glm::vec2 screen) const;

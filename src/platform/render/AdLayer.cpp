@@ -34,11 +34,14 @@ void Banner(ScreenPainter& painter, const engine::Rect& rect, float density) {
     painter.Text("Test ad: chess3d", text, 16.0f * density, INK, Align::Left, FontStyle::Bold);
 }
 
-void FullScreen(
-    ScreenPainter& painter, const ads_sdk::ShownAd& ad, glm::vec2 screen, float density) {
-    const ads_sdk::FullScreenLayout layout = ads_sdk::LayoutFullScreen(screen, density);
+void FullScreen(ScreenPainter& painter, const ads_sdk::ShownAd& ad, glm::vec2 screen, float density,
+    const engine::Insets& safe) {
+    const ads_sdk::FullScreenLayout layout = ads_sdk::LayoutFullScreen(screen, density, safe);
     painter.RoundedRect(layout.screen, PAGE, 0.0f);
-    Badge(painter, glm::vec2(12.0f, 12.0f) * density + glm::vec2(0.0f, 13.0f * density), density);
+    Badge(painter,
+        glm::vec2(safe.left, safe.top) + glm::vec2(12.0f, 12.0f) * density
+            + glm::vec2(0.0f, 13.0f * density),
+        density);
 
     const engine::Rect& card = layout.card;
     painter.RoundedRect(
@@ -86,9 +89,11 @@ void DrawAds(ScreenPainter& painter, const engine::Engine& engine) {
     const glm::vec2 screen = engine.screenSize();
     const float density = engine.screenDensity();
     for (const ads_sdk::ShownBanner& banner : network.Banners())
-        Banner(
-            painter, ads_sdk::BannerRect(banner.size, banner.position, screen, density), density);
-    if (auto ad = network.FullScreen()) FullScreen(painter, *ad, screen, density);
+        Banner(painter,
+            ads_sdk::BannerRect(banner.size, banner.position, screen, density, engine.safeInsets()),
+            density);
+    if (auto ad = network.FullScreen())
+        FullScreen(painter, *ad, screen, density, engine.safeInsets());
 }
 
 } // namespace render

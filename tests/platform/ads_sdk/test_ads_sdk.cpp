@@ -430,6 +430,38 @@ TEST(AdLayout, TheBannerSitsInItsCornerAtItsSizeTimesTheDensity) {
     }
 }
 
+// On a screen whose edges a notch and rounded corners cover, the banner keeps to its corner of
+// the safe area, and a full-screen ad still covers the whole screen with its close button and
+// card inside the safe area.
+TEST(AdLayout, AdsKeepInsideTheSafeArea) {
+    struct Case {
+        glm::vec2 screen;
+        engine::Insets safe;
+        AdPosition position;
+        glm::vec2 min, max;
+    };
+    const std::vector<Case> cases = {
+        { { 1170, 2532 }, { 141, 0, 102, 0 }, AdPosition::TopRight, { 210, 141 }, { 1170, 291 } },
+        { { 2532, 1170 }, { 0, 141, 63, 141 }, AdPosition::TopRight, { 1431, 0 }, { 2391, 150 } },
+        { { 1170, 2532 }, { 141, 0, 102, 0 }, AdPosition::Bottom, { 105, 2280 }, { 1065, 2430 } },
+    };
+    for (const Case& c : cases) {
+        const engine::Rect r = BannerRect(AdSize::Banner(), c.position, c.screen, 3.0f, c.safe);
+        EXPECT_EQ(r.min, c.min) << c.screen.x << "x" << c.screen.y;
+        EXPECT_EQ(r.max, c.max) << c.screen.x << "x" << c.screen.y;
+        const FullScreenLayout l = LayoutFullScreen(c.screen, 3.0f, c.safe);
+        EXPECT_EQ(l.screen.min, glm::vec2(0.0f));
+        EXPECT_EQ(l.screen.max, c.screen);
+        const engine::Rect area = engine::SafeRect(c.screen, c.safe);
+        for (const engine::Rect& inside : { l.closeButton, l.card }) {
+            EXPECT_GE(inside.min.x, area.min.x);
+            EXPECT_GE(inside.min.y, area.min.y);
+            EXPECT_LE(inside.max.x, area.max.x);
+            EXPECT_LE(inside.max.y, area.max.y);
+        }
+    }
+}
+
 // --- Settings ---
 
 TEST(AdsSdkSettings, TheNetworkReadsItsSettingsAndNamesABadOne) {
