@@ -631,8 +631,10 @@ async function manifestIsInstallable(game) {
     if (`${width}x${height}` !== icon.sizes) sized.push(`${icon.src} is ${width}x${height}, not ${icon.sizes}`);
   }
   check(sized.length === 0, 'each icon is the size the manifest says', sized.join('; '));
+  // A test's browser context is a private one, which is no fault of the site.
   const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
-  check(installabilityErrors.length === 0, 'the browser finds nothing against installing the app',
+  const against = installabilityErrors.filter((e) => e.errorId !== 'in-incognito');
+  check(against.length === 0, 'the browser finds nothing against installing the app',
         JSON.stringify(installabilityErrors));
   await cdp.detach();
 }
@@ -736,7 +738,8 @@ async function newVersions(browser) {
     await game.waitForLine('Loading scene 0 Welcome', { since: reloaded });
     await game.frames(2);
     const files = game.responses.slice(first).filter((r) => r.url().startsWith(url));
-    const html = await game.page.content();
+    const page = files.find((r) => new URL(r.url()).pathname === '/');
+    const html = page ? await page.text() : '';
     const cachesNow = await game.page.evaluate(() => caches.keys());
     check(html.includes('next build') && files.length >= 4 && files.every((r) => r.fromServiceWorker()),
           'Reload runs the new build, every file from its cache',
