@@ -598,8 +598,18 @@ async function offlineVisit(browser, url, served, figures) {
   await tapButton(game, 'PlayButton', 'Loading scene 2 Board');
   await game.frames();
   await playFirstMove(game, 'offline-board');
+  await game.frames(150);
+  consoleIsQuiet(game);
   figures.persisted = await game.page.evaluate(() => chess3dPage.persisted());
   await context.close();
+}
+
+// In play the console shows what happened, not a line every few seconds, and no empty lines.
+function consoleIsQuiet(game) {
+  const empty = game.lines.filter((l) => l.trim() === '').length;
+  const timing = game.lines.filter((l) => l.includes('mean step')).length;
+  check(empty === 0 && timing === 0, 'the console stays quiet in play',
+        `${game.lines.length} lines, ${empty} empty, ${timing} "mean step"`);
 }
 
 // The manifest as the browser reads it: every field an installable app needs, and no reason
