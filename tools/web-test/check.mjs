@@ -16,6 +16,7 @@
 //
 // usage: node check.mjs [BUILD_DIR]   (default ../../build/web); exit code 0 when all checks pass
 import { chromium } from 'playwright-core';
+import { createServer } from 'node:http';
 import { execFileSync } from 'node:child_process';
 import { appendFileSync, cpSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { delimiter, join, resolve } from 'node:path';
@@ -762,6 +763,66 @@ async function newVersions(browser) {
   }
 }
 
+// A collector of analytics events on 127.0.0.1 for the page to post to (another origin, so it
+// answers CORS); it counts the batches it took.
+async function testCollector() {
+  const taken = [];
+  const cors = { 'Access-Control-Allow-Origin': '*', 'Access-Control-Allow-Methods': 'POST',
+                 'Access-Control-Allow-Headers': 'Content-Type, Authorization, X-Game-Key' };
+  const server = createServer((request, response) => {
+    if (request.method === 'OPTIONS') return response.writeHead(204, cors).end();
+    let body = '';
+    request.on('data', (chunk) => { body += chunk; });
+    request.on('end', () => {
+      taken.push({ at: Date.now(), bytes: body.length });
+      response.writeHead(200, { ...cors, 'Content-Type': 'application/json' }).end('{}');
+    });
+  });
+  await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
+  return { server, taken, url: `http://127.0.0.1:${server.address().port}/events` };
+}
+
+// Events queued while the phone is offline wait, and go out as soon as the network is back: not
+// after the sender's retry wait, which a long outage has stretched.
+async function analyticsWaitOffline(browser, url) {
+  const collector = await testCollector();
+  const context = await newPhone(browser);
+  try {
+    const address = `${url}?analytics_endpoint=${encodeURIComponent(collector.url)}` +
+                    '&analytics_secret=web-test-secret&analytics_game_key=web-test';
+    const game = await openGame(context, address);
+    const deadline = Date.now() + TIMEOUT_MS;
+    while (collector.taken.length === 0 && Date.now() < deadline) await game.frames(5);
+    check(collector.taken.length > 0, 'online, the page posts its analytics events', `${collector.taken.length} batches`);
+
+    await context.setOffline(true);
+    const before = collector.taken.length;
+    await tapButton(game, 'StartButton', 'Loading scene 1 MainMenu');
+    // Offline until the sender waits 16 s between tries; the network comes back just after.
+    const failing = game.mark();
+    const outage = Date.now() + TIMEOUT_MS;
+    let wait = 0;
+    while (wait < 16 && Date.now() < outage) {
+      await game.frames(5);
+      const last = game.linesSince(failing).filter((l) => l.includes('they stay queued')).pop();
+      wait = Number(/next try in (\d+(?:\.\d+)?) s/.exec(last ?? '')?.[1] ?? 0);
+    }
+    const failures = game.linesSince(failing).filter((l) => l.includes('they stay queued')).length;
+    check(collector.taken.length === before && wait >= 16, 'offline, the events wait in the queue',
+          `${collector.taken.length - before} batches taken, ${failures} failed tries, next in ${wait} s`);
+
+    const back = Date.now();
+    await context.setOffline(false);
+    const soon = back + 5_000;
+    while (collector.taken.length === before && Date.now() < soon) await game.frames(2);
+    check(collector.taken.length > before, 'the queued events go as soon as the network is back',
+          collector.taken.length > before ? `after ${collector.taken[before].at - back} ms` : 'nothing in 5 s');
+  } finally {
+    await context.close();
+    collector.server.close();
+  }
+}
+
 // The first visit on "fast 3G" as Chromium's throttling plays it (1.6 Mb/s down, 750 kb/s up,
 // 150 ms round trip): the time from the start of the page's loading to the game's first frame.
 async function throttledFirstFrame(browser, url) {
@@ -1230,6 +1291,7 @@ async function main() {
     await offlineVisit(browser, url, served, figures);
     await newVersions(browser);
     await safeAreas(browser, url);
+    await analyticsWaitOffline(browser, url);
     figures.throttledFirstFrame = await throttledFirstFrame(browser, url);
 
     const total = [...figures.download.values()].reduce((a, b) => a + b, 0);
