@@ -9,7 +9,7 @@
 #include "rules/San.h"
 
 #include <ctime>
-#include <fmt/format.h>
+#include <string>
 
 namespace board {
 
@@ -33,11 +33,18 @@ std::tm Utc(std::chrono::system_clock::time_point when) {
     return utc;
 }
 
-std::string FileName(std::chrono::system_clock::time_point when, int number) {
+// `when` in UTC as `format` (strftime) writes it. strftime rather than fmt, whose formatting
+// code would be the only fmt in the browser build: about 25 KB of its download.
+std::string UtcText(std::chrono::system_clock::time_point when, const char* format) {
     const std::tm t = Utc(when);
-    const std::string stamp = fmt::format("{:04}-{:02}-{:02}-{:02}{:02}{:02}", t.tm_year + 1900,
-        t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
-    return number > 1 ? fmt::format("{}-{}.pgn", stamp, number) : stamp + ".pgn";
+    char text[32];
+    const size_t length = std::strftime(text, sizeof text, format, &t);
+    return std::string(text, length);
+}
+
+std::string FileName(std::chrono::system_clock::time_point when, int number) {
+    const std::string stamp = UtcText(when, "%Y-%m-%d-%H%M%S");
+    return number > 1 ? stamp + "-" + std::to_string(number) + ".pgn" : stamp + ".pgn";
 }
 
 } // namespace
@@ -67,8 +74,7 @@ void GameRecord::Start() {
 std::string GameRecord::PgnOf(
     const BoardManager& board, GameEnding ending, std::chrono::system_clock::time_point when) {
     rules::PgnGame game;
-    const std::tm t = Utc(when);
-    game.date = fmt::format("{:04}.{:02}.{:02}", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+    game.date = UtcText(when, "%Y.%m.%d");
     game.white = "Player";
     game.black = "chess3d";
     if (!board.FromStartPosition()) game.setUpFen = board.SetUpFen();
