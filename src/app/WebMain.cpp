@@ -39,6 +39,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -54,11 +55,16 @@ constexpr int QUALITY_SKIP_FRAMES = 3;
 constexpr int QUALITY_TIMED_FRAMES = 8;
 constexpr double QUALITY_SLOW_MS = 24.0;
 
-// Info records to console.log (stdout), errors to console.error (stderr), as "[channel] text".
+// Info records to console.log (stdout), errors to console.error (stderr), as "[channel] text",
+// one console line each: a text that ends its line itself (the computer's move does) gets no
+// second line end, which the console would show as an empty line.
 void RouteLogToConsole() {
     engine::log::AddListener([](const engine::log::Record& r) {
         std::FILE* out = r.level == engine::log::Level::Error ? stderr : stdout;
-        std::fprintf(out, "[%s] %s\n", engine::log::ChannelName(r.channel), r.text.c_str());
+        std::string_view text = r.text;
+        if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+        std::fprintf(out, "[%s] %.*s\n", engine::log::ChannelName(r.channel),
+            static_cast<int>(text.size()), text.data());
         std::fflush(out);
     });
 }
