@@ -32,7 +32,10 @@ BoardLayout LayoutBoardScreen(glm::vec2 fullScreen, const engine::Insets& safe) 
         // The status line sits left of the banner in the same band.
         const float band = std::max(BANNER_BAND * 0.72f, STATUS_HEIGHT + margin) * s;
         layout.topBand = { { 0.0f, 0.0f }, { screen.x, band } };
-        const float statusWidth = std::min(620.0f * s, screen.x * 0.5f);
+        // Beside the banner: what the safe area takes off the sides comes off the status line,
+        // which the banner's corner moves toward.
+        const float statusWidth = std::min(
+            620.0f * s, std::max(screen.x * 0.5f - safe.left - safe.right, screen.x * 0.25f));
         // It starts right of the pause button in the top-left corner.
         const float left = (PAUSE_BUTTON_SIZE + 2.0f * PANEL_MARGIN) * s;
         layout.statusBar = { { left, margin }, { left + statusWidth, band - margin * 0.5f } };

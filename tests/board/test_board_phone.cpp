@@ -185,6 +185,10 @@ TEST_F(BoardTest, TheBoardScreenStaysInsideTheSafeArea) {
             banners[0].size, banners[0].position, c.screen, 3.0f, engine().safeInsets());
         EXPECT_TRUE(inside(banner))
             << c.name << ": the banner at " << banner.min.x << "," << banner.min.y;
+        const engine::Rect status
+            = engine().Find("StatusLine")->GetComponent<engine::UIElement>()->ScreenRect(c.screen);
+        EXPECT_TRUE(status.max.x <= banner.min.x || status.min.y >= banner.max.y)
+            << c.name << ": the status line runs under the banner";
         EXPECT_GT(ScreenPoint({ 3.5f, 0, -0.5f }).y, area.min.y) << c.name << ": the far edge";
     }
 }
