@@ -18,7 +18,7 @@ bool Start(const StartOptions& options) {
         else
             std::cerr << options.program << ": " << text << '\n';
     };
-    if (options.logFile) engine::log::InitSinks();
+    if (options.openLogFile) options.openLogFile();
     {
         std::optional<engine::log::Capture> startup;
         if (options.captureLog) startup.emplace();

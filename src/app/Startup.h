@@ -23,9 +23,11 @@ struct StartOptions {
     // Start-up log records are kept from the log's own sinks, and its errors told through `tell`
     // (the command line and scenario scripts, which have no log file).
     bool captureLog = false;
-    // The log file in the state folder and errors on stderr, from before the settings are read
-    // so that their problems are logged too (the window in play).
-    bool logFile = false;
+    // Opens the log file in the state folder and errors on stderr, from before the settings are
+    // read so that their problems are logged too: engine::log::InitSinks for the window in play.
+    // A function handed in, not a flag, so that a program without a log file (the page, which
+    // logs to the browser console) links none of the log file's code, about 50 KB of its wasm.
+    void (*openLogFile)() = nullptr;
 };
 
 // False when the program must stop (exit code 2); what went wrong has been told.

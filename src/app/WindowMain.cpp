@@ -245,7 +245,7 @@ int main(int argc, char** argv) {
     // from before settings.ini is read so that its problems are told too.
     if (!app::Start({ .program = "chess3d",
             .captureLog = options.scenario.has_value(),
-            .logFile = !options.scenario }))
+            .openLogFile = options.scenario ? nullptr : &engine::log::InitSinks }))
         return 2;
 
     if (auto e = ApplyRenderSettings(settings, options.window)) {
