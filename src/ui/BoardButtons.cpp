@@ -8,7 +8,7 @@ namespace ui {
 
 void BoardButtons::Update() {
     const glm::vec2 screen = gameObject()->engine().screenSize();
-    const BoardButtonRects rects = PlaceBoardButtons(screen);
+    const BoardButtonRects rects = PlaceBoardButtons(screen, gameObject()->engine().safeInsets());
     if (engine::UIButton* button = undo.get()) {
         PlaceAt(*button, rects.undo, screen);
         if (undoColor_ == glm::vec4(0.0f)) undoColor_ = button->color;

@@ -47,16 +47,16 @@ BoardLayout LayoutBoardScreen(glm::vec2 fullScreen, const engine::Insets& safe) 
             = { { panelLeft, rowBottom + margin }, { screen.x - margin, screen.y - margin } };
         layout.board = { { 0.0f, band }, { panelLeft, screen.y } };
     }
-    for (engine::Rect* r :
-        { &layout.topBand, &layout.statusBar, &layout.sidePanel, &layout.board }) {
+    for (engine::Rect* r : { &layout.topBand, &layout.statusBar, &layout.sidePanel,
+             &layout.buttonRow, &layout.board }) {
         r->min += area.min;
         r->max += area.min;
     }
     return layout;
 }
 
-BoardButtonRects PlaceBoardButtons(glm::vec2 screen) {
-    const BoardLayout layout = LayoutBoardScreen(screen);
+BoardButtonRects PlaceBoardButtons(glm::vec2 screen, const engine::Insets& safe) {
+    const BoardLayout layout = LayoutBoardScreen(screen, safe);
     const float s = engine::UiScale(screen);
     const float margin = PANEL_MARGIN * s;
     const engine::Rect row = layout.buttonRow;

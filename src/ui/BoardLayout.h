@@ -43,7 +43,7 @@ struct BoardButtonRects {
 constexpr float RESET_BUTTON_WIDTH = 190.0f;
 constexpr float UNDO_BUTTON_WIDTH = 120.0f;
 constexpr float HINT_BUTTON_WIDTH = 200.0f;
-BoardButtonRects PlaceBoardButtons(glm::vec2 screen);
+BoardButtonRects PlaceBoardButtons(glm::vec2 screen, const engine::Insets& safe = {});
 
 // Sets an element's anchor, pivot, offset and size so that it covers `pixels` on `screen`.
 void PlaceAt(engine::UIElement& element, const engine::Rect& pixels, glm::vec2 screen);
