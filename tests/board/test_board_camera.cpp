@@ -6,7 +6,10 @@
 #include "platform/engine/Mesh.h"
 #include "platform/engine/UI.h"
 #include "scenes/CameraOrbit.h"
+#include "scenes/Scenes.h"
 #include "ui/BoardLayout.h"
+
+#include <sstream>
 
 namespace {
 
@@ -155,3 +158,48 @@ TEST_F(CameraTest, ADoubleTapOnTheTableOrTheResetButtonBringsBackTheFittedView) 
 }
 
 } // namespace
+
+// A board loaded by the menu's Play button is drawn first after the frame that starts it:
+// from that first drawable frame on, the camera stands where it settles and every UI element
+// is where it stays.
+TEST(FirstFrame, ABoardLoadedByAButtonIsLaidOutBeforeItIsDrawn) {
+    for (const glm::vec2 screen : { glm::vec2(1280, 720), glm::vec2(390, 844) }) {
+        SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+        host::HeadlessHost host(screen);
+        engine::Engine& e = host.engine();
+        e.SetBuildOrder(scenes::GameBuildOrder());
+        e.LoadScene(1);
+        EXPECT_TRUE(e.sceneReady());
+        for (int i = 0; i < 3; ++i) host.Step();
+        // A press on the button, taken in a frame as a player's is.
+        const glm::vec2 play
+            = e.Find("PlayButton")->GetComponent<engine::UIButton>()->ScreenRect(screen).center();
+        e.input().QueuePress(play);
+        host.Step();
+        e.input().QueueRelease(play);
+        ASSERT_EQ(e.activeSceneName(), "Board");
+        EXPECT_FALSE(e.sceneReady());
+        host.Step();
+        ASSERT_TRUE(e.sceneReady());
+
+        // The camera's pose and every visible UI element's rectangle, as text.
+        const auto look = [&] {
+            std::ostringstream out;
+            const engine::GameObject* camera = e.MainCamera()->gameObject();
+            const glm::vec3 p = camera->position();
+            const glm::quat q = camera->rotation();
+            out << "camera " << p.x << " " << p.y << " " << p.z << " " << q.w << " " << q.x << " "
+                << q.y << " " << q.z << " " << e.MainCamera()->fieldOfView << "\n";
+            for (engine::UIElement* element : e.FindAll<engine::UIElement>()) {
+                if (!element->visible()) continue;
+                const engine::Rect r = element->ScreenRect(screen);
+                out << element->gameObject()->name << " " << r.min.x << "," << r.min.y << " "
+                    << r.max.x << "," << r.max.y << "\n";
+            }
+            return out.str();
+        };
+        const std::string first = look();
+        for (int i = 0; i < 10; ++i) host.Step();
+        EXPECT_EQ(first, look());
+    }
+}

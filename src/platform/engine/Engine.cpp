@@ -74,6 +74,7 @@ void Engine::LoadPending() {
     // An object destroyed while the scene is built (a duplicate of a kept object, say) stays
     // allocated until the build is over: the build may still hold a pointer to it.
     const bool wasInFrame = inFrame_;
+    loadedAtEndOfFrame_ = wasInFrame;
     inFrame_ = true;
     scenes_[index].build(*this);
     inFrame_ = wasInFrame;
@@ -233,6 +234,7 @@ void Engine::DrawLine(const glm::vec3& from, const glm::vec3& to, const glm::vec
 
 void Engine::Frame(double delta) {
     inFrame_ = true;
+    loadedAtEndOfFrame_ = false;
     ++frame_;
     delta_ = delta;
     gameTime_ += delta * timeScale_;

@@ -149,6 +149,11 @@ public:
     bool debugLinesShown() const;
     void Quit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
+    // Whether the scene has been through a frame. A scene loaded at the end of a frame (a
+    // button's handler loading it, say) is built but not yet started: its camera has not been
+    // fitted nor its UI laid out until the next frame has run, so hosts draw no picture of it
+    // before then and the screen keeps the last one.
+    bool sceneReady() const { return !loadedAtEndOfFrame_; }
 
     // --- The frame ---
     void Frame(double delta);
@@ -191,6 +196,7 @@ private:
     uint64_t nextCreation_ = 0;
     bool anyDestroyed_ = false;
     bool inFrame_ = false;
+    bool loadedAtEndOfFrame_ = false;
 
     double delta_ = 0.0;
     double gameTime_ = 0.0;

@@ -246,6 +246,7 @@ void GlfwHost::RunEngineFrame() {
 void GlfwHost::RenderFrame() {
     drewLastFrame_ = false;
     if (renderError_ || framebuffer_.x <= 0 || framebuffer_.y <= 0) return;
+    if (!engine_.sceneReady()) return;
     // A capture needs a frame drawn into the back buffer to read.
     const bool capture = capturesWritten_ < capturesRequested_;
     if (auto error
@@ -288,8 +289,9 @@ int GlfwHost::Run() {
         const double start = glfwGetTime();
         Step();
         // Nothing drawn, so no swap waited for the display: wait for input or a frame's time.
+        // A scene loaded in this frame is drawn by the next, without waiting.
         if (!drewLastFrame_) {
-            glfwWaitEventsTimeout(IDLE_WAIT);
+            if (engine_.sceneReady()) glfwWaitEventsTimeout(IDLE_WAIT);
             continue;
         }
         // A moving picture (the menu's turntable, a piece's slide) runs at the display's rate
