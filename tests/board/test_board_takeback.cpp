@@ -30,31 +30,17 @@ void PrintTo(const Snapshot& s, std::ostream* out) {
          << s.marker;
 }
 
-class TakebackTest : public BoardTest {
+class TakebackTest : public SavedGameTest {
 protected:
     void SetUp() override {
-        BoardTest::SetUp();
-        saveFile = storeFile;
-        saveFile += ".game";
-        std::filesystem::remove(saveFile);
-        SavedGame::SetFile(saveFile);
+        SavedGameTest::SetUp();
         GameResume::requested = false;
     }
     void TearDown() override {
-        BoardTest::TearDown();
-        SavedGame::SetFile({});
+        SavedGameTest::TearDown();
         GameResume::requested = false;
-        std::filesystem::remove(saveFile);
     }
 
-    // A move of either side, played the way the computer plays its moves.
-    void Play(const std::string& uci) {
-        const auto from = rules::ParseSquareName(uci.substr(0, 2));
-        const auto to = rules::ParseSquareName(uci.substr(2, 2));
-        ASSERT_TRUE(from && to) << uci;
-        ASSERT_NE(At(from->x, from->y), nullptr) << uci;
-        PlayBlack(from->x, from->y, to->x, to->y);
-    }
     void PlayAll(const std::string& moves) {
         std::istringstream words(moves);
         for (std::string move; words >> move;) Play(move);
@@ -81,8 +67,6 @@ protected:
         return { board->Fen(), board::MoveListText(board->MovesPlayed()), board::StatusText(*board),
             save.str(), marker };
     }
-
-    std::filesystem::path saveFile;
 };
 
 TEST(TakebackMoves, WhitesLastMoveAndWhatFollowedGo) {
