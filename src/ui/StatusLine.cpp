@@ -36,9 +36,12 @@ void StatusLine::Update() {
         mark->text = on ? THINKING_TEXT : "";
     }
     const board::BoardManager* board = board::BoardManager::Instance;
-    if (!board || !stale_) return;
+    if (!board) return;
+    const bool inBreak = board->InAdBreak();
+    if (!stale_ && inBreak == inBreak_) return;
     stale_ = false;
-    label->text = board::StatusText(*board);
+    inBreak_ = inBreak;
+    label->text = inBreak ? BREAK_TEXT : board::StatusText(*board);
 }
 
 } // namespace ui

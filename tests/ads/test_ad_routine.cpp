@@ -8,6 +8,8 @@
 #include "platform/ads_sdk/AdLayout.h"
 #include "platform/ads_sdk/AdNetwork.h"
 #include "platform/engine/KeyValueStore.h"
+#include "platform/engine/UI.h"
+#include "ui/StatusLine.h"
 
 using ads::AdmobBanner;
 
@@ -109,6 +111,9 @@ TEST_F(BoardTest, TheInterstitialComesBeforeTheFirstPressAndNeverMidGame) {
     engine::KeyValueStore::Default().SetInt("FirstTime", 2); // this is the third game
     StartScene({ false, true });
     ASSERT_TRUE(board->InAdBreak());
+    const auto statusText
+        = [&] { return engine().Find("StatusText")->GetComponent<engine::UIText>()->text; };
+    EXPECT_EQ(statusText(), ui::StatusLine::BREAK_TEXT) << "the line says why taps wait";
     // Tapping on the board while the ad loads: nothing is selected, and the ad does not open
     // while presses keep coming.
     for (int tap = 0; tap < 3; ++tap) {
@@ -132,6 +137,7 @@ TEST_F(BoardTest, TheInterstitialComesBeforeTheFirstPressAndNeverMidGame) {
     Frame();
     Frame();
     EXPECT_FALSE(board->InAdBreak());
+    EXPECT_EQ(statusText(), "White to move · Move 1");
     Tap(3, 6);
     EXPECT_EQ(board->SelectedPiece(), At(3, 6)) << "the game begins once the ad has closed";
 
