@@ -6,17 +6,21 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Settings.h"
 
-#include <iostream>
+#include <cstdio>
 #include <optional>
+#include <string>
 
 namespace app {
 
 bool Start(const StartOptions& options) {
     const auto tell = [&](const std::string& text) {
-        if (options.tell)
+        if (options.tell) {
             options.tell(text);
-        else
-            std::cerr << options.program << ": " << text << '\n';
+            return;
+        }
+        std::string line = options.program;
+        line.append(": ").append(text).append("\n");
+        std::fwrite(line.data(), 1, line.size(), stderr);
     };
     if (options.openLogFile) options.openLogFile();
     {

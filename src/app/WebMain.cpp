@@ -21,6 +21,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Mesh.h"
 #include "platform/engine/Paths.h"
+#include "platform/engine/PlainText.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/UI.h"
 #include "platform/host/GlfwHost.h"
@@ -37,7 +38,6 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -291,18 +291,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* chess3d_probe(const char* query) {
     if (!page.host || !query) return answer.c_str();
     engine::Engine& engine = page.host->engine();
     const double css = DevicePixelsPerCss(page);
-    std::istringstream in(query);
-    std::string what;
-    in >> what;
-    std::ostringstream out;
+    engine::text::Words in(query);
+    const std::string_view what = in.Next();
+    engine::text::Writer out;
     if (what == "frame") {
         out << "{\"frames\":" << page.frames << ",\"drawn\":" << page.host->drawnFrames()
             << ",\"stepMs\":" << page.stepMsTotal << ",\"scene\":\"" << engine.activeSceneName()
             << "\"}";
     } else if (what == "ui") {
-        std::string name;
-        in >> name;
-        engine::GameObject* object = engine.Find(name);
+        engine::GameObject* object = engine.Find(in.Next());
         auto* element = object ? object->GetComponent<engine::UIElement>() : nullptr;
         if (!element) return answer.c_str();
         const engine::Rect r = element->ScreenRect(engine.screenSize());
@@ -323,15 +320,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* chess3d_probe(const char* query) {
     } else if (what == "fen") {
         // Sets up the board scene's position, as the scenario command `fen` does.
         board::BoardManager* board = board::BoardManager::Instance;
-        std::string fen;
-        std::getline(in >> std::ws, fen);
+        const std::string fen(in.Rest());
         if (!board) return answer.c_str();
         const auto error = board->LoadFen(fen);
         out << "{\"ok\":" << (error ? "false" : "true") << "}";
     } else if (what == "square") {
         float x = 0.0f, y = 0.0f, h = 0.0f;
-        in >> x >> y;
-        if (!(in >> h)) h = 0.0f;
+        engine::text::ParseFloat(in.Next(), x);
+        engine::text::ParseFloat(in.Next(), y);
+        engine::text::ParseFloat(in.Next(), h);
         const engine::Camera* camera = engine.MainCamera();
         auto p
             = camera ? camera->WorldToScreenPoint({ x, h, y }, engine.screenSize()) : std::nullopt;
@@ -343,7 +340,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* chess3d_probe(const char* query) {
         out << '"' << board::SelectedText(*board) << '"';
     } else if (what == "top") {
         int x = -1, y = -1;
-        in >> x >> y;
+        engine::text::ParseInt(in.Next(), x);
+        engine::text::ParseInt(in.Next(), y);
         const board::BoardManager* board = board::BoardManager::Instance;
         const rules::Chessman* piece = board ? board->Chessmans->AtOrNone(x, y) : nullptr;
         const auto* look = piece && piece->gameObject()
@@ -367,8 +365,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* chess3d_probe(const char* query) {
         // Folder names of the game's own making: no character needs escaping in JSON.
         out << "{\"dir\":\"" << engine::paths::DataDir().string() << "\"}";
     } else if (what == "store") {
-        std::string key;
-        in >> key;
+        const std::string key(in.Next());
         const auto& store = engine::KeyValueStore::Default();
         out << "{\"value\":";
         if (store.HasKey(key))

@@ -10,7 +10,7 @@
 #include "platform/engine/Log.h"
 #include "rules/Notation.h"
 
-#include <fmt/format.h>
+#include <string>
 
 namespace board {
 
@@ -160,8 +160,12 @@ void NextGameHints::Update() {
     Hints::GrantForNextGame(grants * Hints::PER_AD);
     const int waiting = engine::KeyValueStore::Default().GetInt(Hints::NEXT_GAME_KEY, 0);
     engine::log::Info(Channel::Ui, "Hints for the next game: " + std::to_string(waiting));
-    if (engine::UIText* text = note.get())
-        text->text = fmt::format("+{} hints in your next game", waiting);
+    if (engine::UIText* text = note.get()) {
+        // Built by appending: GCC 12 warns falsely (-Wrestrict) on "..." + std::string.
+        text->text = std::to_string(waiting);
+        text->text.insert(text->text.begin(), '+');
+        text->text.append(" hints in your next game");
+    }
     SendDesign("MainMenu:HintsGranted", static_cast<float>(grants * Hints::PER_AD));
 }
 

@@ -3,12 +3,12 @@
 #include "board/BoardManager.h"
 #include "platform/engine/AtomicFile.h"
 #include "platform/engine/KeyValueStore.h"
+#include "platform/engine/PlainText.h"
 #include "rules/Position.h"
 #include "rules/San.h"
 #include "rules/UciMoves.h"
 
 #include <memory>
-#include <sstream>
 
 namespace board {
 
@@ -87,8 +87,7 @@ std::optional<SavedGameData> SavedGame::Load() {
     }
     SavedGameData game;
     game.fen = *fen;
-    std::istringstream words(*moves);
-    for (std::string move; words >> move;) game.moves.push_back(std::move(move));
+    game.moves = engine::text::SplitWords(*moves);
     if (std::optional<std::string> problem = Replays(game)) {
         SetAside("the saved game does not replay: " + *problem);
         return std::nullopt;

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
+#include <cstdio>
 #include <string_view>
 #include <vector>
 
@@ -135,7 +135,9 @@ void PgnOffer::Offer() {
                                                 : "Could not save the game");
         return;
     }
-    std::cout << file.string() << std::endl;
+    const std::string line = file.string() + '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
     if (auto* text = note.get(); text && saved_.empty()) fontSize_ = text->fontSize;
     saved_ = file;
     fittedTo_ = glm::vec2(0.0f);

@@ -4,13 +4,15 @@
 #include "platform/ads_sdk/BannerView.h"
 #include "platform/ads_sdk/FullScreenAd.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/PlainText.h"
 #include "platform/engine/Printable.h"
 #include "platform/engine/Settings.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <sstream>
+#include <cstdio>
+#include <string_view>
 
 namespace ads_sdk {
 
@@ -30,9 +32,11 @@ template <class T> std::optional<T> Number(const std::string& text) {
 }
 
 std::optional<double> Seconds(const std::string& text) {
-    std::istringstream in(text);
+    std::string_view word = text;
+    while (!word.empty() && engine::text::IsSpace(word.front())) word.remove_prefix(1);
     double value = 0.0;
-    if (!(in >> value) || !in.eof() || !std::isfinite(value) || value < 0.0) return std::nullopt;
+    if (!engine::text::ParseFloat(word, value) || !std::isfinite(value) || value < 0.0)
+        return std::nullopt;
     return value;
 }
 
@@ -192,10 +196,10 @@ std::optional<std::string> Network::CloseFullScreen() {
     auto shown = FullScreen();
     if (!shown) return "no full-screen ad is up";
     if (!shown->closable()) {
-        std::ostringstream text;
-        text.precision(2);
-        text << std::fixed << "the ad can be closed in " << shown->secondsUntilClosable << " s";
-        return text.str();
+        char text[64];
+        std::snprintf(text, sizeof text, "the ad can be closed in %.2f s",
+            static_cast<double>(shown->secondsUntilClosable));
+        return std::string(text);
     }
     CloseUp();
     return std::nullopt;

@@ -7,7 +7,6 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <sstream>
 
 namespace engine {
 namespace {
@@ -138,11 +137,12 @@ std::optional<std::string> Settings::LoadFile(const std::filesystem::path& path)
     }
     if (badLines.empty()) return std::nullopt;
     // Only line numbers: a malformed line may hold a secret.
-    std::ostringstream message;
-    message << "settings: " << name << ": expected \"key = value\" on line";
-    if (badLines.size() > 1) message << 's';
-    for (size_t i = 0; i < badLines.size(); ++i) message << (i ? ", " : " ") << badLines[i];
-    return message.str();
+    std::string message = "settings: ";
+    message.append(name).append(": expected \"key = value\" on line");
+    if (badLines.size() > 1) message += 's';
+    for (size_t i = 0; i < badLines.size(); ++i)
+        message.append(i ? ", " : " ").append(std::to_string(badLines[i]));
+    return message;
 }
 
 void Settings::LoadUserFile() {

@@ -493,6 +493,11 @@ TEST(AdsSdkSettings, TheNetworkReadsItsSettingsAndNamesABadOne) {
             { "ads_latency", "0",
                 "the setting ads_latency takes a whole number of frames, 1 or more, got '0'" },
             { "ads_lifetime", "-1", "the setting ads_lifetime takes seconds, 0 or more, got '-1'" },
+            { "ads_lifetime", "", "the setting ads_lifetime takes seconds, 0 or more, got ''" },
+            { "ads_lifetime", "2 s",
+                "the setting ads_lifetime takes seconds, 0 or more, got '2 s'" },
+            { "ads_closable_after", "inf",
+                "the setting ads_closable_after takes seconds, 0 or more, got 'inf'" },
             { "ads_currency", "usd",
                 "the setting ads_currency takes a three-letter currency code such as USD, got "
                 "'usd'" },
