@@ -26,7 +26,9 @@ struct Zobrist {
     uint64_t blackToMove = 0;
 };
 
-constexpr Zobrist MakeZobrist() {
+// Filled on first use rather than stored: 16 KB of random numbers that the browser build's page
+// would otherwise download (and that compress not at all).
+Zobrist MakeZobrist() {
     Zobrist z;
     uint64_t state = 0x2545f4914f6cdd1dULL;
     for (auto& row : z.piece)

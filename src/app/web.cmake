@@ -54,8 +54,8 @@ set(CHESS3D_PAGE_FILES
 set_target_properties(chess3d PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CHESS3D_SITE_DIR}
   LINK_DEPENDS "${CHESS3D_SUBSET_FONTS};${CMAKE_CURRENT_LIST_DIR}/web/fs-fixes.js;${CHESS3D_PAGE_FILES}")
-# The runtime carries only what a web page needs. (The wasm stays at -O3: at -Oz or -Os it is
-# 60 KB smaller gzipped, but the computer's move takes 1.4 to 1.8 times as long.)
+# The runtime carries only what a web page needs. (The search stays at -O3, the rest of the page
+# is compiled for size: see the end of this file and bench/README.md.)
 target_link_options(chess3d PRIVATE
   -sENVIRONMENT=web
   -sUSE_GLFW=3
@@ -79,3 +79,22 @@ add_custom_command(TARGET chess3d POST_BUILD
           ${CMAKE_CURRENT_LIST_DIR}/web/sw.js
   COMMENT "Script minified, service worker written"
   VERBATIM)
+
+# Size first where speed does not matter: the page's code off the computer's search is compiled
+# for size (-Oz). The search stays at -O3: the ai library, the rules' move generation and the
+# board's move execution (BoardManager.cpp, which NPCMove runs through).
+set(CHESS3D_WEB_SIZE_LIBRARIES
+  chess3d_engine chess3d_audio chess3d_render chess3d_render_assets chess3d_meshes
+  chess3d_host_headless chess3d_host_window chess3d_ads_sdk chess3d_analytics_sdk
+  chess3d_highlights chess3d_ads chess3d_analytics chess3d_ui chess3d_scenes chess3d_app chess3d)
+foreach(library ${CHESS3D_WEB_SIZE_LIBRARIES})
+  target_compile_options(${library} PRIVATE -Oz)
+endforeach()
+set(CHESS3D_WEB_SIZE_SOURCES
+  rules/Notation.cpp rules/Fen.cpp rules/San.cpp rules/Pgn.cpp rules/UciMoves.cpp
+  board/BoardCommands.cpp board/GameRecord.cpp board/GameResume.cpp board/GameStatus.cpp
+  board/HintMove.cpp board/Hints.cpp board/PieceMotion.cpp board/PlayedMove.cpp
+  board/SavedGame.cpp board/Takeback.cpp)
+list(TRANSFORM CHESS3D_WEB_SIZE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/src/)
+set_source_files_properties(${CHESS3D_WEB_SIZE_SOURCES}
+  TARGET_DIRECTORY chess3d_rules chess3d_board PROPERTIES COMPILE_OPTIONS -Oz)
