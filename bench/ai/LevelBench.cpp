@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "ai/FrameBudget.h"
 #include "ai/Levels.h"
 #include "ai/Thinker.h"
 #include "platform/engine/Log.h"
@@ -65,24 +66,35 @@ int main(int argc, char** argv) {
                     "level_%d_%s_move_ms_max: %.1f\n",
             level, name, Median(nps), level, name, Median(depth), level, name, maxMs);
     }
-    // Master as the browser runs it: slices of Thinker::SLICE_MICROSECONDS with a frame's gap
-    // between them; how long each slice held its frame.
+    // Master as the browser runs it: slices of Thinker::SLICE_MICROSECONDS with a phone's frame
+    // (16 ms) between their starts, the last slice chosen by FrameBudget; how long each slice
+    // held its frame, and the wall time from the turn's start to the answer.
     std::vector<double> slices;
+    double answerMsMax = 0;
     for (const char* fen : POSITIONS) {
         ai::fast::FastBoard board;
         if (!board.SetFen(fen)) continue;
         searcher.Clear();
         ai::fast::SearchLimits limits;
         limits.timeMs = ai::ProfileOf(ai::LEVEL_MAX).timeMs;
+        const auto turn = std::chrono::steady_clock::now();
+        limits.start = turn;
+        ai::FrameBudget budget(limits.timeMs * 1000);
         searcher.Begin(board, limits);
         for (;;) {
             const auto start = std::chrono::steady_clock::now();
-            const bool done = searcher.Step(ai::Thinker::SLICE_MICROSECONDS);
-            slices.push_back(
-                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-                    .count());
-            if (done) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(13));
+            const bool last = budget.LastSlice(
+                std::chrono::duration_cast<std::chrono::microseconds>(start - turn).count(),
+                ai::Thinker::SLICE_MICROSECONDS);
+            const bool done = searcher.Step(ai::Thinker::SLICE_MICROSECONDS, last);
+            const auto end = std::chrono::steady_clock::now();
+            slices.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+            if (done) {
+                answerMsMax = std::max(
+                    answerMsMax, std::chrono::duration<double, std::milli>(end - turn).count());
+                break;
+            }
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(16));
         }
     }
     std::sort(slices.begin(), slices.end());
@@ -90,6 +102,7 @@ int main(int argc, char** argv) {
         std::printf(
             "master_slice_p50_us: %.0f\nmaster_slice_p95_us: %.0f\nmaster_slice_max_us: %.0f\n",
             slices[slices.size() / 2], slices[slices.size() * 95 / 100], slices.back());
+        std::printf("master_sliced_answer_ms_max: %.1f\n", answerMsMax);
     }
     return 0;
 }

@@ -63,7 +63,8 @@ bool Searcher::TimeUp() {
     // Each slice does some work however short it is, so that starting its iteration again
     // always gets further than the slice before.
     if (sliced_ && now >= sliceEnd_ && nodes_ - sliceStartNodes_ >= MIN_SLICE_NODES) {
-        sliceOver_ = true;
+        // The last slice's end is the end of the time.
+        sliceOver_ = !lastSlice_;
         aborted_ = true;
     }
     return aborted_;
@@ -342,7 +343,9 @@ void Searcher::Begin(const FastBoard& board, const SearchLimits& limits) {
     limits_ = limits;
     result_ = SearchResult {};
     age_ = static_cast<uint8_t>((age_ + 1) & 0x3f);
-    start_ = std::chrono::steady_clock::now();
+    start_ = limits.start == std::chrono::steady_clock::time_point {}
+        ? std::chrono::steady_clock::now()
+        : limits.start;
     nodes_ = 0;
     nextDepth_ = 1;
     lastScore_ = 0;
@@ -370,8 +373,9 @@ void Searcher::Begin(const FastBoard& board, const SearchLimits& limits) {
     if (rootMoves_.count == 1) finished_ = true;
 }
 
-bool Searcher::Step(int64_t sliceMicroseconds) {
+bool Searcher::Step(int64_t sliceMicroseconds, bool lastSlice) {
     if (finished_) return true;
+    lastSlice_ = lastSlice && sliceMicroseconds > 0;
     // The time ran out between two slices: the answer is what the finished iterations found.
     if (limits_.timeMs > 0 && ElapsedMicros() >= limits_.timeMs * 1000 && result_.depth > 0) {
         finished_ = true;

@@ -36,6 +36,9 @@ struct SearchLimits {
     int64_t nodes = 0; // 0 is none
     // Set by another thread to end the search; it then answers with what it has.
     const std::atomic<bool>* stop = nullptr;
+    // Where timeMs is counted from (the moment the side to move got its turn, which may be a
+    // frame or two before the search begins); unset: when the search begins.
+    std::chrono::steady_clock::time_point start {};
 };
 
 struct SearchResult {
@@ -68,9 +71,11 @@ public:
     SearchResult Think(const FastBoard& board, const SearchLimits& limits);
 
     // The sliced form: Begin copies the board and starts the clock; each Step searches for at
-    // most sliceMicroseconds more and returns true once the search is over.
+    // most sliceMicroseconds more and returns true once the search is over. A last slice ends
+    // the search when it runs out, with what the search has found (the caller will not be back
+    // before the time is up).
     void Begin(const FastBoard& board, const SearchLimits& limits);
-    bool Step(int64_t sliceMicroseconds);
+    bool Step(int64_t sliceMicroseconds, bool lastSlice = false);
     const SearchResult& Result() const { return result_; }
 
     // Scores every legal move of board by a full-window search of the given depth (plus
@@ -128,6 +133,7 @@ private:
     bool finished_ = true;
     bool aborted_ = false;
     bool sliceOver_ = false;
+    bool lastSlice_ = false;
     int64_t nodes_ = 0;
     uint8_t age_ = 0;
     int64_t sliceStartNodes_ = 0;

@@ -11,7 +11,9 @@
 //
 // Steps:
 //   Start()   scene start: publishes Instance.
-//   Update()  every frame: drops a search whose position has changed or whose turn is over.
+//   Update()  every frame: hears the board's changes (the last one starts black's time), drops
+//             a search whose position has changed or whose turn is over.
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -46,14 +48,17 @@ public:
     // The search has ended and its move waits to be played (desktop only).
     bool AnswerWaiting() const { return thinker_.Ready(); }
 
-    // The longest a single turn of the computer held a frame since the scene began (the search's
-    // part of the frame, without the move execution of the answer), and how long the last answer
-    // took from the start of its search, in microseconds: the figures of the browser's frame-time
-    // check.
-    int64_t LongestTurnMicros() const { return longestTurnMicros_; }
-    // Turns taken while searching, and those of them that held their frame more than 4 ms.
-    int64_t Turns() const { return turns_; }
-    int64_t TurnsOver4ms() const { return turnsOver4ms_; }
+    // The browser's frame-time figures since the scene began. A slice is the part of a frame
+    // the search held (its start, one slice of it, and taking its answer; not the move
+    // execution that plays the answer): how many, how many over 4 ms, the longest, and a
+    // percentile (to the next SLICE_BUCKET_MICROS above it). An answer's time runs from the
+    // change that gave black the move to the move played.
+    static constexpr int64_t SLICE_BUCKET_MICROS = 100;
+    int64_t Slices() const { return slices_; }
+    int64_t SlicesOver4ms() const { return slicesOver4ms_; }
+    int64_t LongestSliceMicros() const { return longestSliceMicros_; }
+    int64_t SlicePercentileMicros(int percent) const;
+    int64_t Answers() const { return answers_; }
     int64_t LastAnswerMicros() const { return lastAnswerMicros_; }
 
     // What was played last: the level, and the UCI move (for the log and tests).
@@ -64,7 +69,7 @@ public:
     // seeded run plays the same moves.
 
 private:
-    bool Turn();
+    void RecordSlice(int64_t micros);
     // Counts the changes of the live board since this opponent first heard of it.
     uint64_t Changes();
     // The live position as the search board (black to move).
@@ -75,10 +80,12 @@ private:
     // From the start of a search to its move, folded into ChessAI's response time.
     engine::Stopwatch stopwatch_;
     std::chrono::steady_clock::time_point searchStarted_;
-    int64_t longestTurnMicros_ = 0;
-    int64_t turns_ = 0;
-    int64_t turnsOver4ms_ = 0;
-    int64_t playMicros_ = 0; // the move execution inside this turn, if an answer was played
+    std::chrono::steady_clock::time_point changedAt_ = std::chrono::steady_clock::now();
+    int64_t slices_ = 0;
+    int64_t slicesOver4ms_ = 0;
+    int64_t longestSliceMicros_ = 0;
+    std::array<int64_t, 500> sliceBuckets_ {}; // by SLICE_BUCKET_MICROS, the last one open-ended
+    int64_t answers_ = 0;
     int64_t lastAnswerMicros_ = 0;
     std::string searchedFen_;
     uint64_t searchedVersion_ = 0;

@@ -105,6 +105,7 @@ std::optional<LevelChoice> ChooseLevelMove(const fast::FastBoard& board, int lev
     limits.maxDepth = options.depth > 0 ? options.depth : profile.depth;
     limits.timeMs = options.movetimeMs > 0 ? options.movetimeMs : profile.timeMs;
     limits.stop = options.stop;
+    limits.start = options.startedAt;
     limits.wholeTime = options.wholeTime && options.movetimeMs > 0;
     const fast::SearchResult result = searcher.Think(board, limits);
     if (result.best == fast::NO_MOVE) return std::nullopt;

@@ -8,6 +8,7 @@
 //     (it plays black; for white it answers the colour-mirrored position);
 //   4 Club, 5 Strong, 6 Master: the FastSearch, within each level's depth and time.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -54,6 +55,8 @@ struct LevelOptions {
     const std::atomic<bool>* stop = nullptr;
     uint64_t seed = 0; // the two lowest levels' choices, and Standard's shuffle; 0: a fresh seed
     bool shuffle = true; // Standard's shuffle of its piece list (off: the same move every time)
+    // When the turn began, which the time is counted from (see SearchLimits::start).
+    std::chrono::steady_clock::time_point startedAt {};
 };
 
 struct LevelChoice {

@@ -5,9 +5,12 @@
 // searches a few milliseconds in each Poll, in the frame, the stronger levels through the
 // search's slices.
 //
-// Known limits: in the browser a slice ends after the node or move under way, so a slow device
-// may run a little past it; Standard is not run here at all (it searches inside the frame, as
-// the turn loop always has).
+// In the browser a level's time is wall time from the turn's start to the move, frames between
+// the slices included (see FrameBudget).
+//
+// Known limits: in the browser a slice ends after the node or move under way (the stronger
+// levels read the clock every 32 nodes), so a slow device may run a little past it; Standard is
+// not run here at all (it searches inside the frame, as the turn loop always has).
 #include <cstdint>
 #include <memory>
 #include <optional>

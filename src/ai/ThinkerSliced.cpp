@@ -1,6 +1,10 @@
 // The browser's thinker: no threads, so the search runs in the frame a slice at a time (see
-// FastSearch's Begin and Step), each Poll spending at most SLICE_MICROSECONDS.
+// FastSearch's Begin and Step), each Poll spending at most SLICE_MICROSECONDS. The level's time
+// is wall time from the turn's start to the move: the frame after which the next one would come
+// too late ends the search (FrameBudget).
 #include "ai/Thinker.h"
+
+#include "ai/FrameBudget.h"
 
 #include <array>
 #include <chrono>
@@ -14,6 +18,8 @@ struct Thinker::State {
     LevelOptions options;
     bool busy = false;
     bool begun = false;
+    std::chrono::steady_clock::time_point started;
+    FrameBudget budget;
     // The two lowest levels: the moves still to score, a few each Poll.
     std::optional<ImperfectChooser> chooser;
     fast::MoveList moves;
@@ -64,10 +70,19 @@ std::optional<std::optional<LevelChoice>> Thinker::Poll() {
         fast::SearchLimits limits;
         limits.maxDepth = s.options.depth > 0 ? s.options.depth : profile.depth;
         limits.timeMs = s.options.movetimeMs > 0 ? s.options.movetimeMs : profile.timeMs;
+        s.started = s.options.startedAt == std::chrono::steady_clock::time_point {}
+            ? std::chrono::steady_clock::now()
+            : s.options.startedAt;
+        limits.start = s.started;
+        s.budget = FrameBudget(limits.timeMs * 1000);
         s.searcher.Begin(s.board, limits);
         s.begun = true;
     }
-    if (!s.searcher.Step(SLICE_MICROSECONDS)) return std::nullopt;
+    const int64_t sinceStart = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - s.started)
+                                   .count();
+    const bool last = s.budget.LastSlice(sinceStart, SLICE_MICROSECONDS);
+    if (!s.searcher.Step(SLICE_MICROSECONDS, last)) return std::nullopt;
     s.busy = false;
     const fast::SearchResult& result = s.searcher.Result();
     if (result.best == fast::NO_MOVE)

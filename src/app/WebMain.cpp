@@ -307,15 +307,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* chess3d_probe(const char* query) {
             << ",\"w\":" << r.size().x / css << ",\"h\":" << r.size().y / css
             << ",\"visible\":" << (element->visible() ? "true" : "false") << "}";
     } else if (what == "opponent") {
-        // The computer at the levels that think off the frame: searching now, the longest part of
-        // a frame its turns held, and how long its last answer took.
+        // The computer at the levels that think off the frame: searching now, the parts of the
+        // frames its search held (see LevelOpponent), and how long its last answer took.
         const ai::LevelOpponent* opponent = ai::LevelOpponent::Instance;
         if (!opponent) return answer.c_str();
         out << "{\"level\":" << ai::LevelOpponent::CurrentLevel()
             << ",\"thinking\":" << (opponent->Thinking() ? "true" : "false")
-            << ",\"longestTurnUs\":" << opponent->LongestTurnMicros()
-            << ",\"turns\":" << opponent->Turns()
-            << ",\"turnsOver4ms\":" << opponent->TurnsOver4ms()
+            << ",\"slices\":" << opponent->Slices()
+            << ",\"slicesOver4ms\":" << opponent->SlicesOver4ms()
+            << ",\"longestSliceUs\":" << opponent->LongestSliceMicros()
+            << ",\"sliceP50Us\":" << opponent->SlicePercentileMicros(50)
+            << ",\"sliceP95Us\":" << opponent->SlicePercentileMicros(95)
+            << ",\"answers\":" << opponent->Answers()
             << ",\"lastAnswerUs\":" << opponent->LastAnswerMicros() << "}";
     } else if (what == "fen") {
         // Sets up the board scene's position, as the scenario command `fen` does.

@@ -8,6 +8,7 @@
 
 #include "ai/ChessAI.h"
 #include "ai/FastEval.h"
+#include "ai/FrameBudget.h"
 #include "ai/Levels.h"
 #include "ai/Thinker.h"
 #include "platform/engine/Log.h"
@@ -262,6 +263,66 @@ TEST(FastSearch, SlicedSearchReachesTheSameDepthAndAMate) {
         EXPECT_EQ(searcher.Result().score, result.score) << c.fen;
         // The caller's board is left as it was.
         EXPECT_EQ(board.Fen(), FastBoard(board).Fen());
+    }
+}
+
+TEST(FastSearch, ALastSliceEndsTheSearchWithALegalMove) {
+    for (const char* fen : POSITIONS) {
+        FastBoard board;
+        ASSERT_TRUE(board.SetFen(fen));
+        Searcher searcher(size_t { 1 } << 16);
+        MoveList legal;
+        board.GenerateLegal(legal);
+        if (legal.count < 2) continue; // a single move is played at once
+        ai::fast::SearchLimits limits; // no time of its own: only the last slice ends it
+        searcher.Begin(board, limits);
+        for (int i = 0; i < 3; ++i) ASSERT_FALSE(searcher.Step(200)) << fen;
+        ASSERT_TRUE(searcher.Step(200, true)) << fen;
+        EXPECT_NE(std::find(legal.begin(), legal.end(), searcher.Result().best), legal.end())
+            << fen;
+    }
+    // The time counted from an earlier start (the turn began before the search): a search
+    // whose time has already gone answers in its first slice.
+    FastBoard board;
+    Searcher searcher(size_t { 1 } << 16);
+    ai::fast::SearchLimits limits;
+    limits.timeMs = 50;
+    limits.start = std::chrono::steady_clock::now() - std::chrono::milliseconds(60);
+    searcher.Begin(board, limits);
+    EXPECT_TRUE(searcher.Step(ai::Thinker::SLICE_MICROSECONDS));
+}
+
+// The frame that must end a search spread over frames, from the frames' times so far.
+TEST(FrameBudget, EndsTheSearchInTheLastFrameBeforeTheTimeIsUp) {
+    struct Poll {
+        int64_t atMs;
+        bool last;
+    };
+    struct BudgetCase {
+        const char* name;
+        int64_t budgetMs;
+        std::vector<Poll> polls;
+    };
+    // 16 ms frames: the last slice is the one after which a frame would start past 900 ms.
+    std::vector<Poll> phone;
+    for (int64_t t = 0; t <= 896; t += 16) phone.push_back({ t, t == 896 });
+    const std::vector<BudgetCase> cases {
+        { "phone frames", 900, phone },
+        // Before two frames are seen a phone's frame is assumed; then the real gap counts.
+        { "long frames", 900, { { 30, false }, { 600, true } } },
+        // One slow frame is remembered for the next few.
+        { "a hitch", 900,
+            { { 0, false }, { 16, false }, { 216, false }, { 316, false }, { 416, false },
+                { 516, false }, { 616, false }, { 700, true } } },
+        // A time shorter than a frame: the first slice is the last.
+        { "a short time", 10, { { 0, true } } },
+        { "no time", 0, { { 0, false }, { 5000, false }, { 100000, false } } },
+    };
+    for (const BudgetCase& c : cases) {
+        ai::FrameBudget budget(c.budgetMs * 1000);
+        for (const Poll& poll : c.polls)
+            EXPECT_EQ(budget.LastSlice(poll.atMs * 1000, 3000), poll.last)
+                << c.name << " at " << poll.atMs << " ms";
     }
 }
 

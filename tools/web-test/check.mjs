@@ -22,6 +22,7 @@ import { appendFileSync, cpSync, existsSync, mkdirSync, readFileSync, rmSync, wr
 import { delimiter, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { serve } from './serve.mjs';
+import { levelsOnThePhone, printLevelFigures } from './levels.mjs';
 
 const HERE = fileURLToPath(new URL('.', import.meta.url));
 const BUILD = resolve(process.argv[2] ?? join(HERE, '../../build/web'));
@@ -1034,87 +1035,6 @@ async function playAsPhone(browser, url, figures) {
 
 // A game to its end on the phone: a move in flight, black's forced answer, the mate with its
 // tiles, and the game-over card folded to a tab that leaves every square in view.
-// Master on the phone: three taps on the level button beside Play lead from Standard to Master;
-// black then thinks in slices of the frame with the mark showing, no frame held by the search
-// more than 4 ms, and answers within a second.
-async function masterOnThePhone(browser, url, figures) {
-  const context = await browser.newContext({ viewport: PHONE, deviceScaleFactor: DEVICE_SCALE,
-                                             hasTouch: true, isMobile: true });
-  const game = new Game(await context.newPage());
-  game.scale = DEVICE_SCALE;
-  await game.page.goto(url);
-  await game.waitForLine('Loading scene 0 Welcome');
-  await game.frames(2);
-  await tapButton(game, 'StartButton', 'Loading scene 1 MainMenu');
-  await game.frames();
-  for (let i = 0; i < 3; ++i) {
-    await game.tap(centre(await game.ui('LevelButton')));
-    await game.frames(2);
-  }
-  await game.screenshot('menu-level-master');
-  await tapButton(game, 'PlayButton', 'Loading scene 2 Board');
-  await game.frames();
-  const level = (await game.probe('opponent'))?.level;
-  check(level === 6, 'three taps on the level button choose Master', `level ${level}`);
-  // A middle game, white to move: e2-e3 gives black the move.
-  const set = await game.probe('fen r1bq1rk1/pp3ppp/2nbpn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQ1RK1 w - - 0 8');
-  check(set?.ok === true, 'the page sets up a middle game', JSON.stringify(set));
-  await game.frames();
-  await game.tap(await game.square(6, 6)); // b2
-  await game.frames(2);
-  const mark = game.mark();
-  await game.tap(await game.square(6, 5)); // b2-b3
-  let thinking = false;
-  const deadline = Date.now() + TIMEOUT_MS;
-  let state;
-  let framesAtStart = 0;
-  let thinkingSince = 0;
-  let framesThinking = 0;
-  for (;;) {
-    state = await game.probe('opponent');
-    if (state?.thinking && !thinking) {
-      thinking = true;
-      thinkingSince = Date.now();
-      framesAtStart = (await game.probe('frame'))?.frames ?? 0;
-    }
-    if (thinking && state && !state.thinking) {
-      framesThinking = ((await game.probe('frame'))?.frames ?? 0) - framesAtStart;
-      break;
-    }
-    if (Date.now() > deadline) break;
-    await new Promise((ok) => setTimeout(ok, 20));
-  }
-  const answer = await game.waitForLine('[ai]', { since: mark });
-  check(thinking, 'Master thinks off the frame, the thinking mark up', JSON.stringify(state));
-  check(/to \(\d, \d\)/.test(answer), 'Master answers', answer);
-  // The search holds a frame for one slice of 3 ms. On a busy shared machine the page may be
-  // stopped in the middle of one, so wall time cannot show the 4 ms here (the figure is printed;
-  // bench_levels measures the slices); what the check does catch is a search run in one frame
-  // (Master's is 0.9 s) or in too few.
-  figures.masterLongestTurnUs = state?.longestTurnUs;
-  figures.masterAnswerUs = state?.lastAnswerUs;
-  figures.masterTurns = `${state?.turnsOver4ms} of ${state?.turns}`;
-  check(state?.turns >= 2 && state.longestTurnUs < 100000,
-        'the search is spread over frames, none held long',
-        `${state?.turnsOver4ms} of ${state?.turns} turns over 4 ms, longest ${state?.longestTurnUs} us`);
-  // Master's budget is 0.9 s of wall time; the answer comes in the frame after it ends, so
-  // slow frames (software GL on a busy machine) add their length.
-  const frameMs = framesThinking > 0 ? (Date.now() - thinkingSince) / framesThinking : 0;
-  figures.masterFrameMs = frameMs;
-  check(state?.lastAnswerUs > 0 && state.lastAnswerUs <= 1000000 + 2000 * frameMs,
-        'Master answers within a second (and the frame that plays it)',
-        `${state?.lastAnswerUs} us, frames of ${frameMs.toFixed(0)} ms`);
-  // The mark, seen: another move, and a picture while black thinks (a picture stalls the page,
-  // so none is taken while the answer above was timed).
-  await game.frames(30);
-  await game.tap(await game.square(1, 6)); // g2
-  await game.frames(2);
-  await game.tap(await game.square(1, 5)); // g2-g3
-  await game.frames(1);
-  if ((await game.probe('opponent'))?.thinking) await game.screenshot('board-master-thinking');
-  await context.close();
-}
-
 async function mateOnThePhone(browser, url) {
   const context = await browser.newContext({ viewport: PHONE, deviceScaleFactor: DEVICE_SCALE,
                                              hasTouch: true, isMobile: true });
@@ -1286,7 +1206,7 @@ async function main() {
     await badAddressAndLostContext(browser, url);
     await mateOnThePhone(browser, url);
     await resignedGameStaysResigned(browser, url);
-    await masterOnThePhone(browser, url, figures);
+    await levelsOnThePhone(browser, url, figures, { Game, check, tapButton, centre, PHONE, DEVICE_SCALE, TIMEOUT_MS });
     await soundStartsWithATap(url, executablePath, args);
     await offlineVisit(browser, url, served, figures);
     await newVersions(browser);
@@ -1300,10 +1220,7 @@ async function main() {
       console.log(`web-test: figure: idle board step ${figures.idleStepMs.toFixed(3)} ms a frame, nothing drawn (headless Chromium, 1170x2532)`);
     console.log(`web-test: figure: first download ${(total / 1024).toFixed(0)} KB as sent (gzip): ` +
                 [...figures.download].map(([p, b]) => `${p} ${(b / 1024).toFixed(0)} KB`).join(', '));
-    if (figures.masterAnswerUs != null)
-      console.log(`web-test: figure: Master answered in ${(figures.masterAnswerUs / 1000).toFixed(0)} ms ` +
-                  `(frames of ${figures.masterFrameMs.toFixed(0)} ms), its turns holding a frame at most ` +
-                  `${(figures.masterLongestTurnUs / 1000).toFixed(2)} ms, ${figures.masterTurns} over 4 ms (headless Chromium)`);
+    printLevelFigures(figures);
     console.log(`web-test: figure: first frame on "fast 3G" (1.6 Mb/s, 150 ms round trip) ${figures.throttledFirstFrame.toFixed(0)} ms after the page began loading`);
     console.log(`web-test: figure: second visit ${figures.secondVisit} bytes as sent; storage kept for good: ${figures.persisted}`);
     console.log(`web-test: screenshots in ${SHOTS}`);
