@@ -478,20 +478,4 @@ int32_t Searcher::ScoreMove(const FastBoard& board, Move m, int depth) {
     return score;
 }
 
-int Searcher::ScoreRootMoves(const FastBoard& board, int depth, ScoredMove* out, int capacity) {
-    FastBoard copy = board;
-    MoveList legal;
-    copy.GenerateLegal(legal);
-    nodes_ = 0;
-    int n = 0;
-    for (Move m : legal) {
-        if (n == capacity) break;
-        out[n++] = { m, ScoreMove(board, m, depth) };
-    }
-    std::stable_sort(
-        out, out + n, [](const ScoredMove& a, const ScoredMove& b) { return a.score > b.score; });
-    result_.nodes = nodes_;
-    return n;
-}
-
 } // namespace ai::fast

@@ -78,16 +78,14 @@ public:
     bool Step(int64_t sliceMicroseconds, bool lastSlice = false);
     const SearchResult& Result() const { return result_; }
 
-    // Scores every legal move of board by a full-window search of the given depth (plus
-    // quiescence), best first; for the levels that choose among good moves. Depth 0 scores each
-    // move by the evaluation of the position it leads to, replies unseen. Returns the count.
+    // Scores a legal move of board by a full-window search of the given depth (plus
+    // quiescence), for the levels that choose among good moves; depth 0 scores it by the
+    // evaluation of the position it leads to, replies unseen. The nodes add up in
+    // Result().nodes until the next Begin.
     struct ScoredMove {
         Move move;
         int32_t score;
     };
-    int ScoreRootMoves(const FastBoard& board, int depth, ScoredMove* out, int capacity);
-    // One legal move of board scored so (the nodes add up in Result().nodes until the next
-    // ScoreRootMoves or Begin).
     int32_t ScoreMove(const FastBoard& board, Move move, int depth);
 
     // Called after each finished iteration.

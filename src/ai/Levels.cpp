@@ -49,9 +49,27 @@ std::optional<LevelChoice> ImperfectMove(const fast::FastBoard& board, int level
     fast::Searcher& searcher, const LevelOptions& options) {
     ImperfectChooser chooser(level, options);
     std::array<fast::Searcher::ScoredMove, 256> scored {};
-    const int n = searcher.ScoreRootMoves(board, chooser.Depth(), scored.data(), 256);
+    fast::FastBoard copy = board;
+    fast::MoveList legal;
+    copy.GenerateLegal(legal);
+    const auto start = options.startedAt == std::chrono::steady_clock::time_point {}
+        ? std::chrono::steady_clock::now()
+        : options.startedAt;
+    const int64_t nodesBefore = searcher.Result().nodes;
+    int n = 0;
+    for (const fast::Move m : legal) {
+        // Told to stop or out of time (a UCI stop or movetime; the look is short, so this is
+        // rare): the choice is among the moves scored so far, at least one.
+        if (n > 0
+            && ((options.stop && options.stop->load(std::memory_order_relaxed))
+                || (options.movetimeMs > 0
+                    && std::chrono::steady_clock::now() - start
+                        >= std::chrono::milliseconds(options.movetimeMs))))
+            break;
+        scored[static_cast<size_t>(n++)] = { m, searcher.ScoreMove(board, m, chooser.Depth()) };
+    }
     std::optional<LevelChoice> choice = chooser.Choose(scored.data(), n);
-    if (choice) choice->nodes = searcher.Result().nodes;
+    if (choice) choice->nodes = searcher.Result().nodes - nodesBefore;
     return choice;
 }
 

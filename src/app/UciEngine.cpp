@@ -204,22 +204,32 @@ private:
         };
         const ai::fast::FastBoard board = board_;
         const int level = level_;
-        thinker_ = std::thread([this, board, level, options] {
+        thinker_ = std::thread([this, board, level, options, infinite] {
             const std::optional<ai::LevelChoice> choice
                 = ai::ChooseLevelMove(board, level, *searcher_, options);
             if (!ai::UsesFastSearch(level) && choice)
                 Say("info depth " + std::to_string(choice->depth) + " score cp "
                     + std::to_string(choice->score) + " nodes " + std::to_string(choice->nodes));
+            // An endless search answers only when told to stop, also when it has nothing left to
+            // look at (a fixed-depth level, a mate found, the level's depth reached).
+            if (infinite) stop_.wait(false);
             Say("bestmove " + (choice ? choice->uci : std::string("0000")));
         });
     }
 
     void StopSearch() {
         stop_ = true;
+        stop_.notify_all();
         WaitForSearch();
     }
 
+    // Waits for the search to answer; an endless one is stopped first (a command that needs the
+    // engine idle, sent without a stop, ends it rather than waiting for ever).
     void WaitForSearch() {
+        if (infinite_) {
+            stop_ = true;
+            stop_.notify_all();
+        }
         if (thinker_.joinable()) thinker_.join();
         infinite_ = false;
     }

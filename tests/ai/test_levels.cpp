@@ -3,6 +3,8 @@
 // search in slices.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <set>
 
@@ -238,6 +240,39 @@ TEST(Levels, WeakLevelsVaryAmongGoodMovesAndNeverThrowAMateAway) {
             const auto choice = ChooseLevelMove(MATES[0].fen, level, SharedSearcher(), options);
             ASSERT_TRUE(choice);
             EXPECT_EQ(choice->uci, "a1a8") << ai::LevelName(level);
+        }
+    }
+}
+
+TEST(Levels, WeakLevelsStopWhenToldOrOutOfTime) {
+    // Stopped before they begin, or with their time already gone, the two lowest levels still
+    // answer with a legal move, having scored only the first.
+    const char* fen = POSITIONS[1];
+    FastBoard board;
+    ASSERT_TRUE(board.SetFen(fen));
+    MoveList legal;
+    board.GenerateLegal(legal);
+    for (int level : { 1, 2 }) {
+        // A seed whose draw looks at the replies (an oversight scores without a search).
+        LevelOptions whole;
+        std::optional<LevelChoice> full;
+        for (whole.seed = 1; whole.seed < 40; ++whole.seed) {
+            full = ChooseLevelMove(fen, level, SharedSearcher(), whole);
+            ASSERT_TRUE(full);
+            if (full->depth > 0) break;
+        }
+        ASSERT_GT(full->depth, 0) << level;
+        const std::atomic<bool> stopped { true };
+        LevelOptions stop = whole;
+        stop.stop = &stopped;
+        LevelOptions late = whole;
+        late.movetimeMs = 5;
+        late.startedAt = std::chrono::steady_clock::now() - std::chrono::milliseconds(10);
+        for (const LevelOptions& options : { stop, late }) {
+            const auto cut = ChooseLevelMove(fen, level, SharedSearcher(), options);
+            ASSERT_TRUE(cut) << level;
+            EXPECT_EQ(cut->uci, FastBoard::UciText(legal.moves[0])) << level;
+            EXPECT_LT(cut->nodes, full->nodes) << level;
         }
     }
 }

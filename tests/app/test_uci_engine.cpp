@@ -2,8 +2,12 @@
 // the levels, the limits of go, stop, and the errors it reports without stopping.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ai/FastBoard.h"
@@ -49,6 +53,104 @@ bool LegalIn(
     }
     return board.ParseUci(move).has_value();
 }
+
+// A session that runs while the test feeds it lines one at a time and reads what it has said so
+// far, as a GUI talks to an engine.
+class LiveSession {
+public:
+    LiveSession()
+        : session_([this] { EXPECT_EQ(app::RunUciEngine(in_, out_), 0); }) { }
+    ~LiveSession() {
+        input_.Close();
+        session_.join();
+    }
+    LiveSession(const LiveSession&) = delete;
+    LiveSession& operator=(const LiveSession&) = delete;
+
+    void Send(const std::string& line) { input_.Add(line + "\n"); }
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> lines;
+        std::istringstream read(output_.Text());
+        std::string line;
+        while (std::getline(read, line)) lines.push_back(line);
+        return lines;
+    }
+    // Waits (up to a generous limit) until a line starting with prefix has been said.
+    bool WaitFor(const std::string& prefix) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline) {
+            for (const std::string& line : Lines())
+                if (line.rfind(prefix, 0) == 0) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+
+private:
+    // Input that blocks until the test sends more (or closes it).
+    class Input : public std::streambuf {
+    public:
+        void Add(const std::string& text) {
+            const std::lock_guard lock(mutex_);
+            text_ += text;
+            more_.notify_all();
+        }
+        void Close() {
+            const std::lock_guard lock(mutex_);
+            closed_ = true;
+            more_.notify_all();
+        }
+
+    protected:
+        int_type underflow() override {
+            std::unique_lock lock(mutex_);
+            more_.wait(lock, [this] { return read_ < text_.size() || closed_; });
+            if (read_ >= text_.size()) return traits_type::eof();
+            current_ = text_[read_++];
+            setg(&current_, &current_, &current_ + 1);
+            return traits_type::to_int_type(current_);
+        }
+
+    private:
+        std::mutex mutex_;
+        std::condition_variable more_;
+        std::string text_;
+        size_t read_ = 0;
+        bool closed_ = false;
+        char current_ = 0;
+    };
+    // Output that the test may read while the engine writes.
+    class Output : public std::streambuf {
+    public:
+        std::string Text() const {
+            const std::lock_guard lock(mutex_);
+            return text_;
+        }
+
+    protected:
+        int_type overflow(int_type c) override {
+            if (c == traits_type::eof()) return traits_type::not_eof(c);
+            const std::lock_guard lock(mutex_);
+            text_ += traits_type::to_char_type(c);
+            return c;
+        }
+        std::streamsize xsputn(const char* s, std::streamsize n) override {
+            const std::lock_guard lock(mutex_);
+            text_.append(s, static_cast<size_t>(n));
+            return n;
+        }
+
+    private:
+        mutable std::mutex mutex_;
+        std::string text_;
+    };
+
+    Input input_;
+    Output output_;
+    std::istream in_ { &input_ };
+    std::ostream out_ { &output_ };
+    std::thread session_;
+};
 
 constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
@@ -122,6 +224,45 @@ TEST(UciEngine, StopEndsAnEndlessSearchWithABestMove) {
                   "isready\n");
     EXPECT_EQ(BestMoves(lines).size(), 1u);
     EXPECT_EQ(lines.back(), "readyok");
+}
+
+// go infinite answers only at stop, at every level: also those whose look is fixed (the two
+// lowest and Standard, done in a few milliseconds) or whose depth is reached early.
+TEST(UciEngine, AnEndlessSearchAnswersOnlyWhenStopped) {
+    for (int level = 1; level <= 6; ++level) {
+        LiveSession session;
+        session.Send("setoption name Level value " + std::to_string(level));
+        session.Send("position startpos moves e2e4");
+        session.Send("go infinite");
+        // The search has looked (its first info line), and some time later still says nothing.
+        ASSERT_TRUE(session.WaitFor("info depth")) << level;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(BestMoves(session.Lines()).empty()) << level;
+        session.Send("stop");
+        ASSERT_TRUE(session.WaitFor("bestmove")) << level;
+        const auto moves = BestMoves(session.Lines());
+        ASSERT_EQ(moves.size(), 1u) << level;
+        EXPECT_TRUE(LegalIn(START, { "e2e4" }, moves[0])) << level;
+    }
+    // A new position sent without a stop ends the endless search with its answer first.
+    LiveSession session;
+    session.Send("setoption name Level value 1");
+    session.Send("position startpos");
+    session.Send("go infinite");
+    ASSERT_TRUE(session.WaitFor("info depth"));
+    session.Send("position startpos moves e2e4");
+    session.Send("go depth 1");
+    session.Send("isready");
+    ASSERT_TRUE(session.WaitFor("readyok"));
+    ASSERT_TRUE(session.WaitFor("bestmove"));
+    // Wait for the second answer too (go depth 1 is answered at once).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (BestMoves(session.Lines()).size() < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const auto moves = BestMoves(session.Lines());
+    ASSERT_EQ(moves.size(), 2u);
+    EXPECT_TRUE(LegalIn(START, {}, moves[0]));
+    EXPECT_TRUE(LegalIn(START, { "e2e4" }, moves[1]));
 }
 
 TEST(UciEngine, BadInputIsReportedAndTheSessionGoesOn) {
