@@ -1,6 +1,7 @@
 #include "board/GameResume.h"
 
 #include "board/BoardManager.h"
+#include "board/Hints.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "rules/Notation.h"
@@ -13,6 +14,8 @@ void Save(const BoardManager& board) {
     SavedGameData game;
     for (const PlayedMove& move : board.MovesPlayed()) game.moves.push_back(move.Uci());
     game.fen = board.Fen();
+    if (const Hints* hints = board.gameObject()->engine().FindFirst<Hints>())
+        game.hintsLeft = hints->Left();
     SavedGame::Write(game);
 }
 
@@ -39,11 +42,25 @@ void GameResume::Start() {
     }
 }
 
+void GameResume::Keep() {
+    const BoardManager* board = BoardManager::Instance;
+    // The save exists while this game goes on (it is written at its first move and removed when
+    // it ends or a new one begins).
+    if (replaying_ || !board || !board->FromStartPosition() || board->MovesPlayed().empty()
+        || !SavedGame::Exists())
+        return;
+    Save(*board);
+}
+
 void GameResume::Resume(BoardManager& board) {
     const std::optional<SavedGameData> game = SavedGame::Load();
     if (!game) return;
     const std::optional<std::string> problem = Replay(board, *game);
-    if (!problem) return;
+    if (!problem) {
+        if (Hints* hints = gameObject()->engine().FindFirst<Hints>(); hints && game->hintsLeft)
+            hints->Resume(*game->hintsLeft);
+        return;
+    }
 
     SavedGame::SetAside("the saved game does not replay: " + *problem);
     if (auto error = board.LoadFen(BoardManager::START_FEN)) {

@@ -27,6 +27,9 @@ public:
     // Whether the saved moves are being played back at this moment (nothing to announce).
     bool replaying() const { return replaying_; }
 
+    // Writes the save again now (the hints left have changed), when this game is the one saved.
+    void Keep();
+
     // Plays `game`'s moves on `board`, which holds the starting position: what is wrong when a
     // move is not legal there or the moves do not lead to the saved position.
     [[nodiscard]] std::optional<std::string> Replay(BoardManager& board, const SavedGameData& game);

@@ -3,6 +3,7 @@
 #include "ads/AdmobRewardedVideo.h"
 #include "analytics/GameAnalyticsManager.h"
 #include "board/BoardManager.h"
+#include "board/GameResume.h"
 #include "board/HintMove.h"
 #include "board/Takeback.h"
 #include "highlights/BoardHighlights.h"
@@ -85,7 +86,8 @@ void Hints::Start() {
 void Hints::NewGame() {
     engine::KeyValueStore& store = engine::KeyValueStore::Default();
     const int won = store.GetInt(NEXT_GAME_KEY, 0);
-    left_ = PER_GAME + std::max(won, 0);
+    wonForThisGame_ = std::max(won, 0);
+    left_ = PER_GAME + wonForThisGame_;
     if (won != 0) {
         store.DeleteKey(NEXT_GAME_KEY);
         store.Save();
@@ -93,9 +95,19 @@ void Hints::NewGame() {
     }
 }
 
+void Hints::Resume(int left) {
+    left_ = std::max(left, 0) + wonForThisGame_;
+    engine::log::Info(Channel::Board, "Hints in this game: " + std::to_string(left_));
+}
+
+void Hints::Keep() {
+    if (GameResume* resume = gameObject()->engine().FindFirst<GameResume>()) resume->Keep();
+}
+
 void Hints::Update() {
     if (const int grants = reward_.Take(); grants > 0) {
         left_ += grants * PER_AD;
+        Keep();
         engine::log::Info(Channel::Board, "Hints granted: " + std::to_string(grants * PER_AD));
         SendDesign("Board:HintsGranted", static_cast<float>(grants * PER_AD));
     }
@@ -129,6 +141,7 @@ void Hints::Hint() {
     shown_ = HintMove(board->Fen());
     if (!shown_) return;
     --left_;
+    Keep();
     engine::log::Info(Channel::Board, "Hint: " + *shown_);
     SendDesign("Board:Hint");
     Place();

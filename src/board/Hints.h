@@ -1,7 +1,8 @@
 #pragma once
 // Hints: Hint() marks the move the computer would play for white (HintMove) on its two squares
 // until white moves or the board is set up anew. Each game starts with PER_GAME hints, and those
-// the main menu's ad won for the next game; with none left the button offers a rewarded ad, and
+// the main menu's ad won for the next game (a continued game with those it had left, kept in its
+// save, and those won); with none left the button offers a rewarded ad, and
 // each ad shown for it grants PER_AD more. The wrappers raise their reward on a click and again
 // on the close: a shown ad grants once, however often it raises it.
 //
@@ -65,6 +66,8 @@ public:
     // The button handler: shows a hint, or with none left the rewarded ad.
     void Hint();
     int Left() const { return left_; }
+    // A continued game: the hints it had left, and those won on the menu for it.
+    void Resume(int left);
     // The move shown as UCI ("e2e4"); nothing while no hint shows.
     const std::optional<std::string>& Shown() const { return shown_; }
     // "Hint (3)", or the ad's offer when none is left.
@@ -77,7 +80,11 @@ private:
     void Grant();
     void Place();
 
+    // Writes the count into the saved game.
+    void Keep();
+
     int left_ = PER_GAME;
+    int wonForThisGame_ = 0; // from the main menu's ad
     std::optional<std::string> shown_;
     engine::Weak<engine::GameObject> from_;
     engine::Weak<engine::GameObject> to_;

@@ -8,6 +8,8 @@
 #include "rules/San.h"
 #include "rules/UciMoves.h"
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace board {
@@ -17,6 +19,7 @@ namespace {
 constexpr const char* FILE_NAME = "game.txt";
 constexpr const char* MOVES_KEY = "moves";
 constexpr const char* FEN_KEY = "fen";
+constexpr const char* HINTS_KEY = "hints";
 
 struct State {
     std::filesystem::path chosen; // empty: beside the default store
@@ -92,6 +95,10 @@ std::optional<SavedGameData> SavedGame::Load() {
         SetAside("the saved game does not replay: " + *problem);
         return std::nullopt;
     }
+    // A count that is not a number is no count: the moves are what matters.
+    constexpr int NO_COUNT = std::numeric_limits<int>::min();
+    if (const int hints = store.GetInt(HINTS_KEY, NO_COUNT); hints != NO_COUNT)
+        game.hintsLeft = std::max(hints, 0);
     return game;
 }
 
@@ -104,13 +111,22 @@ bool SavedGame::Write(const SavedGameData& game) {
     }
     store.SetString(MOVES_KEY, moves);
     store.SetString(FEN_KEY, game.fen);
+    if (game.hintsLeft)
+        store.SetInt(HINTS_KEY, *game.hintsLeft);
+    else
+        store.DeleteKey(HINTS_KEY);
     return store.Save();
+}
+
+bool SavedGame::Exists() {
+    return Store().HasKey(MOVES_KEY);
 }
 
 void SavedGame::Remove() {
     engine::KeyValueStore& store = Store();
     store.DeleteKey(MOVES_KEY);
     store.DeleteKey(FEN_KEY);
+    store.DeleteKey(HINTS_KEY);
     if (store.path().empty()) {
         store.Save();
         return;

@@ -1,8 +1,8 @@
 #pragma once
 // The unfinished game on disk, so a player who closes the game can continue it: the moves from
-// the starting position in UCI notation and the FEN they lead to, in "game.txt" beside the
-// key-value store (written the store's way: a whole new file renamed over the old one, and a
-// file that does not read moved aside as "game.txt.corrupt").
+// the starting position in UCI notation, the FEN they lead to and the hints left, in "game.txt"
+// beside the key-value store (written the store's way: a whole new file renamed over the old one,
+// and a file that does not read moved aside as "game.txt.corrupt").
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,6 +13,9 @@ namespace board {
 struct SavedGameData {
     std::vector<std::string> moves; // "e2e4", "e7e8q", ...
     std::string fen; // the position after the last move
+    // The hints left in the game (none in a save from before the count was kept: the game then
+    // goes on with a new game's count).
+    std::optional<int> hintsLeft {};
 };
 
 class SavedGame {
@@ -28,6 +31,8 @@ public:
     static std::optional<SavedGameData> Load();
     // Replaces the save; false (and an error log) when it cannot be written.
     static bool Write(const SavedGameData& game);
+    // Whether there is a save (without replaying it).
+    static bool Exists();
     // Drops the save: a new game begins or the game has ended.
     static void Remove();
     // Moves the save aside (its moves do not replay, say), logging `problem`; no save is left.

@@ -3,6 +3,7 @@
 #include "analytics/GameAnalyticsManager.h"
 #include "board/BoardManager.h"
 #include "board/GameResume.h"
+#include "board/Hints.h"
 #include "board/SavedGame.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -67,6 +68,8 @@ void Takeback::Undo() {
     SavedGameData game;
     for (size_t i = 0; i < kept; ++i) game.moves.push_back(board->MovesPlayed()[i].Uci());
     game.fen = kept == 0 ? setUp : fens_.at(kept - 1);
+    if (const Hints* hints = gameObject()->engine().FindFirst<Hints>())
+        game.hintsLeft = hints->Left();
 
     struct TakingBack {
         bool& flag;

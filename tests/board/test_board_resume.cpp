@@ -3,7 +3,9 @@
 #include "tests/board/BoardFixture.h"
 
 #include "board/GameResume.h"
+#include "board/Hints.h"
 #include "board/SavedGame.h"
+#include "board/Takeback.h"
 #include "rules/Notation.h"
 #include "ui/MainMenu.h"
 
@@ -163,6 +165,63 @@ TEST_F(ResumeTest, AGameFromAFenIsNotSaved) {
     SetUpFen("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
     Play("e2e4");
     EXPECT_FALSE(Exists());
+}
+
+// --- The hints left ---
+
+TEST_F(ResumeTest, TheHintsLeftAreKeptWithTheGame) {
+    auto hints = [&] { return engine().FindFirst<board::Hints>(); };
+    StartScene();
+    Play("e2e4");
+    Play("e7e5");
+    ASSERT_NE(hints(), nullptr);
+    hints()->Hint();
+    ASSERT_TRUE(hints()->Shown());
+    // Kept at once: closing before white moves does not give the hint back.
+    Continue();
+    EXPECT_EQ(hints()->Left(), board::Hints::PER_GAME - 1);
+    hints()->Hint();
+    Play(hints()->Shown().value_or("g1f3"));
+    Play("b8c6");
+    Continue();
+    EXPECT_EQ(hints()->Left(), board::Hints::PER_GAME - 2);
+    // A takeback keeps the count in the save too.
+    engine().FindFirst<board::Takeback>()->Undo();
+    Continue();
+    EXPECT_EQ(hints()->Left(), board::Hints::PER_GAME - 2);
+    // Hints won on the menu meanwhile come on top of those the game kept.
+    board::Hints::GrantForNextGame(board::Hints::PER_AD);
+    Continue();
+    EXPECT_EQ(hints()->Left(), board::Hints::PER_GAME - 2 + board::Hints::PER_AD);
+    // A new game starts with its own.
+    ui::MainMenu().ForgetSavedGame();
+    StartScene();
+    EXPECT_EQ(hints()->Left(), board::Hints::PER_GAME);
+}
+
+TEST_F(ResumeTest, ASaveWithoutItsHintsCountContinuesWithAFreshCount) {
+    const std::string afterE4
+        = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR\\sb\\sKQkq\\se3\\s0\\s1";
+    struct Case {
+        const char* name;
+        std::string hintsLine;
+        int left;
+    };
+    const Case cases[] = {
+        { "written before hints were kept", "", board::Hints::PER_GAME },
+        { "none left", "i hints 0\n", 0 },
+        { "some left", "i hints 7\n", 7 },
+        { "below none", "i hints -4\n", 0 },
+        { "not a number", "s hints many\n", board::Hints::PER_GAME },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSave("chess3d-store 1\ns fen " + afterE4 + "\n" + c.hintsLine + "s moves e2e4\n");
+        ASSERT_TRUE(ui::MainMenu::CanContinue());
+        Continue();
+        EXPECT_EQ(board->MovesPlayed().size(), 1u) << "the game replays";
+        EXPECT_EQ(engine().FindFirst<board::Hints>()->Left(), c.left);
+    }
 }
 
 // --- Saves that do not replay ---
