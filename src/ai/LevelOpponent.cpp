@@ -19,6 +19,8 @@ LevelOpponent::~LevelOpponent() {
 
 void LevelOpponent::Start() {
     Instance = this;
+    // In the scene's first frame, which is long anyway, rather than in black's first slice.
+    thinker_.WarmUp();
 }
 
 int LevelOpponent::CurrentLevel() {

@@ -31,6 +31,10 @@ public:
     Thinker(const Thinker&) = delete;
     Thinker& operator=(const Thinker&) = delete;
 
+    // Runs a small search once, in the browser build, so that the page has compiled the search's
+    // code before the first slice (a first call of each part of it costs the page its
+    // compilation, which a slice cannot cut short); nothing on the desktop.
+    void WarmUp();
     // Starts searching board at level (not Standard), dropping any search still running.
     void Start(const fast::FastBoard& board, int level, const LevelOptions& options = {});
     // Once the search is over: its move (none when the side to move had none). Until then

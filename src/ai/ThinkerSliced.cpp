@@ -33,6 +33,20 @@ Thinker::Thinker()
 
 Thinker::~Thinker() = default;
 
+void Thinker::WarmUp() {
+    State& s = *state_;
+    if (s.busy) return;
+    // A busy middle game (castling both ways, en passant, promotions near, checks) for a few
+    // thousand nodes: every part of the search and evaluation runs.
+    fast::FastBoard board;
+    if (!board.SetFen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"))
+        return;
+    fast::SearchLimits limits;
+    limits.maxDepth = 6;
+    limits.nodes = 20000;
+    (void)s.searcher.Think(board, limits);
+}
+
 void Thinker::Start(const fast::FastBoard& board, int level, const LevelOptions& options) {
     State& s = *state_;
     s.board = board;

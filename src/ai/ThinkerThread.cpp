@@ -32,6 +32,9 @@ Thinker::~Thinker() {
     state_->Join();
 }
 
+void Thinker::WarmUp() {
+}
+
 void Thinker::Start(const fast::FastBoard& board, int level, const LevelOptions& options) {
     State& s = *state_;
     s.Join();
