@@ -135,9 +135,7 @@ void Hints::Hint() {
         rewarded->ShowRewardedAd();
         return;
     }
-    // Only on white's turn of a game that goes on, and once per position.
-    if (!board->isWhiteTurn || shown_ || gameObject()->engine().timeScale() == 0.0f) return;
-    if (!board->MovesPlayed().empty() && board->MovesPlayed().back().noLegalMove) return;
+    if (!CanHint()) return;
     shown_ = HintMove(board->Fen());
     if (!shown_) return;
     --left_;
@@ -145,6 +143,15 @@ void Hints::Hint() {
     engine::log::Info(Channel::Board, "Hint: " + *shown_);
     SendDesign("Board:Hint");
     Place();
+}
+
+bool Hints::CanHint() const {
+    if (left_ <= 0) return true; // the ad's offer
+    const BoardManager* board = BoardManager::Instance;
+    // Only on white's turn of a game that goes on, and once per position.
+    if (!board || !board->isWhiteTurn || board->Resigned() || shown_) return false;
+    if (!gameObject() || gameObject()->engine().timeScale() == 0.0f) return false;
+    return board->MovesPlayed().empty() || !board->MovesPlayed().back().noLegalMove;
 }
 
 void Hints::Place() {

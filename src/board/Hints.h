@@ -65,6 +65,10 @@ public:
 
     // The button handler: shows a hint, or with none left the rewarded ad.
     void Hint();
+    // Whether a press would do something now: with hints left, white to move in a game that
+    // goes on and no hint showing (black thinking, a finished or resigned game, a pause or a
+    // hint already shown take none); with none left, the ad's offer always.
+    bool CanHint() const;
     int Left() const { return left_; }
     // A continued game: the hints it had left, and those won on the menu for it.
     void Resume(int left);

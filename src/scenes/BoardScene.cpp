@@ -267,6 +267,7 @@ void AddBoardButtons(engine::Engine& e) {
     hint->AddListener(hints, &board::Hints::Hint);
     hints->button = engine::Weak<engine::UIButton>(hint);
     place->hint = engine::Weak<engine::UIButton>(hint);
+    place->hints = engine::Weak<board::Hints>(hints);
 }
 
 // The pause card, shown by Escape over the board: back to the game, the options, or quitting.

@@ -1,5 +1,6 @@
 #include "ui/BoardButtons.h"
 
+#include "board/Hints.h"
 #include "board/Takeback.h"
 #include "platform/engine/Engine.h"
 #include "ui/BoardLayout.h"
@@ -16,7 +17,13 @@ void BoardButtons::Update() {
         const bool can = t && t->CanUndo();
         button->color = can ? undoColor_ : undoColor_ * glm::vec4(1.0f, 1.0f, 1.0f, 0.45f);
     }
-    if (engine::UIButton* button = hint.get()) PlaceAt(*button, rects.hint, screen);
+    if (engine::UIButton* button = hint.get()) {
+        PlaceAt(*button, rects.hint, screen);
+        if (hintColor_ == glm::vec4(0.0f)) hintColor_ = button->color;
+        const board::Hints* h = hints.get();
+        const bool can = !h || h->CanHint();
+        button->color = can ? hintColor_ : hintColor_ * glm::vec4(1.0f, 1.0f, 1.0f, 0.45f);
+    }
 }
 
 } // namespace ui

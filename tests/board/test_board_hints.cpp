@@ -79,6 +79,36 @@ TEST_F(HintsTest, AHintMarksWhitesMoveUntilWhiteMovesAndCountsDown) {
     EXPECT_EQ(MarkersShown(), 0);
 }
 
+TEST_F(HintsTest, TheButtonIsDimmedWhileAPressWouldGiveNoHint) {
+    StartScene();
+    auto dimmed = [&] {
+        Frame();
+        return hints()->button->color.w < 0.5f;
+    };
+    EXPECT_TRUE(hints()->CanHint());
+    EXPECT_FALSE(dimmed()) << "white to move";
+    hints()->Hint();
+    ASSERT_TRUE(hints()->Shown());
+    EXPECT_FALSE(hints()->CanHint()) << "a hint shows";
+    EXPECT_TRUE(dimmed());
+    auto play = [&](const char* uci) {
+        auto from = rules::ParseSquareName(std::string(uci).substr(0, 2));
+        auto to = rules::ParseSquareName(std::string(uci).substr(2, 2));
+        PlayBlack(from->x, from->y, to->x, to->y);
+    };
+    play("e2e4"); // black to move (no opponent in this scene)
+    EXPECT_FALSE(hints()->CanHint()) << "black to move";
+    EXPECT_TRUE(dimmed());
+    play("e7e5");
+    EXPECT_TRUE(hints()->CanHint());
+    EXPECT_FALSE(dimmed());
+    board->Resign();
+    EXPECT_FALSE(hints()->CanHint()) << "a resigned game";
+    const int left = hints()->Left();
+    hints()->Hint();
+    EXPECT_EQ(hints()->Left(), left) << "nothing is spent on a resigned game";
+}
+
 TEST_F(HintsTest, WithNoneLeftTheButtonOffersTheAdAndATakebackRefillsNothing) {
     StartScene();
     auto play = [&](const char* white, const char* black) {
