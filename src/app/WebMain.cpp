@@ -178,6 +178,9 @@ void Frame(void* arg) {
         char line[64];
         std::snprintf(line, sizeof line, "web: first frame %.0f ms after the page began", now);
         engine::log::Info(Channel::Engine, line);
+        // The sounds are made once the first frame is up: none can play before the player's
+        // first gesture anyway (Web Audio runs from one the game takes, ResumeAudio).
+        audio::Audio::Open();
     }
     if (page.frameTimes && page.frames % TIMING_FRAMES == 0) {
         char line[128];
@@ -225,18 +228,18 @@ void SettingNotUsed(const std::string& problem) {
 
 } // namespace
 
-// Web Audio (under emscripten's OpenAL) starts suspended where the browser waits for a gesture,
-// as phone browsers do; the page's own handling of the canvas's touches keeps the gestures from
-// the listeners that would resume it. So the game resumes it itself, from within the handler of
-// a gesture the browser counts (a finger lifted, a mouse button or a key going down). The state:
-// 0 no context, 1 suspended, 2 running, 3 closed.
+// The sound's Web Audio context (platform/audio/AudioWeb.cpp) starts suspended where the browser
+// waits for a gesture, as phone browsers do. So the game resumes it itself, from within the
+// handler of a gesture the browser counts (a finger lifted, a mouse button or a key going down).
+// The state: 0 no context, 1 suspended, 2 running, 3 closed.
 EM_JS(void, ResumeAudio, (), {
-    if (typeof AL != 'undefined' && AL.currentCtx && AL.currentCtx.audioCtx.state == 'suspended')
-        AL.currentCtx.audioCtx.resume();
+    var audio = Module.chess3dAudio;
+    if (audio && audio.context.state == 'suspended') audio.context.resume();
 });
 EM_JS(int, AudioState, (), {
-    if (typeof AL == 'undefined' || !AL.currentCtx) return 0;
-    var state = AL.currentCtx.audioCtx.state;
+    var audio = Module.chess3dAudio;
+    if (!audio) return 0;
+    var state = audio.context.state;
     return state == 'suspended' ? 1 : state == 'running' ? 2 : 3;
 });
 
@@ -281,8 +284,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void chess3d_touch(
 //                  "close":R}}: the rectangles of the banner that shows an ad and of the
 //                  full-screen ad that is up (each null when there is none)
 //   "data"         {"dir":"..."}: the data folder (store, saved game, analytics queue)
-//   "audio"        {"state":"running"}: the sound's Web Audio context ("suspended", "running",
-//                  "closed", or "none")
+//   "audio"        {"state":"running","started":N}: the sound's Web Audio context
+//                  ("suspended", "running", "closed", or "none") and how many sounds it started
 // null when the thing asked for is not there. The text lives until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* chess3d_probe(const char* query) {
     static std::string answer;
@@ -363,7 +366,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* chess3d_probe(const char* query) {
         out << "{\"text\":\"" << board::StatusText(*board) << "\"}";
     } else if (what == "audio") {
         static const char* const STATES[] = { "none", "suspended", "running", "closed" };
-        out << "{\"state\":\"" << STATES[std::clamp(AudioState(), 0, 3)] << "\"}";
+        out << "{\"state\":\"" << STATES[std::clamp(AudioState(), 0, 3)]
+            << "\",\"started\":" << audio::Audio::StartedCount() << "}";
     } else if (what == "data") {
         // Folder names of the game's own making: no character needs escaping in JSON.
         out << "{\"dir\":\"" << engine::paths::DataDir().string() << "\"}";
@@ -500,8 +504,6 @@ int main(int argc, char** argv) {
     // hidden (chess3d_hidden).
     app::RunAnalyticsWith(page.host->engine());
     page.host->engine().LoadScene(0);
-    // Web Audio runs from the player's first gesture the game takes (ResumeAudio).
-    audio::Audio::Open();
     emscripten_set_main_loop_arg(Frame, &page, 0, false);
     return 0;
 }

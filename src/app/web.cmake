@@ -63,21 +63,25 @@ target_link_options(chess3d PRIVATE
   -sMIN_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1
   -sFORCE_FILESYSTEM=1
+  -sMALLOC=emmalloc
+  -sTEXTDECODER=2
   -lidbfs.js
   "SHELL:--pre-js ${CMAKE_CURRENT_LIST_DIR}/web/fs-fixes.js"
   -sEXPORTED_RUNTIME_METHODS=ccall,FS,addRunDependency,removeRunDependency,UTF8ToString
   "SHELL:--preload-file ${CHESS3D_SUBSET_DIR}/DejaVuSans.ttf@${CHESS3D_FONT_DIR}/DejaVuSans.ttf"
   "SHELL:--preload-file ${CHESS3D_SUBSET_DIR}/DejaVuSans-Bold.ttf@${CHESS3D_FONT_DIR}/DejaVuSans-Bold.ttf")
-foreach(file index.html manifest.webmanifest)
-  configure_file(${CMAKE_CURRENT_LIST_DIR}/web/${file} ${CHESS3D_SITE_DIR}/${file} COPYONLY)
-endforeach()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/web/manifest.webmanifest
+  ${CHESS3D_SITE_DIR}/manifest.webmanifest COPYONLY)
 find_program(CHESS3D_NODE node REQUIRED)
 add_custom_command(TARGET chess3d POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs
           ${CHESS3D_NODE} ${CMAKE_CURRENT_LIST_DIR}/web/minify.cjs ${CHESS3D_SITE_DIR}/chess3d.js
+  COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs
+          ${CHESS3D_NODE} ${CMAKE_CURRENT_LIST_DIR}/web/minify.cjs --page
+          ${CMAKE_CURRENT_LIST_DIR}/web/index.html ${CHESS3D_SITE_DIR}/index.html
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/web/make-worker.py ${CHESS3D_SITE_DIR}
           ${CMAKE_CURRENT_LIST_DIR}/web/sw.js
-  COMMENT "Script minified, service worker written"
+  COMMENT "Script and page minified, service worker written"
   VERBATIM)
 
 # Size first where speed does not matter: the page's code off the computer's search is compiled

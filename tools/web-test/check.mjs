@@ -477,6 +477,7 @@ async function soundStartsWithATap(url, executablePath, args) {
       after = await game.probe('audio');
     }
     check(after?.state === 'running', 'after one tap the sound runs', JSON.stringify(after));
+    check(after?.started >= 1, 'the tap on Start plays the button\'s sound', JSON.stringify(after));
   } finally {
     await browser.close();
   }

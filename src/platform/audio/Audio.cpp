@@ -37,19 +37,14 @@ State& GetState() {
 // Whether the machine has something to play on. Asking OpenAL Soft to open a device where there
 // is none makes the sound libraries below it print a screenful of errors before it settles on
 // its silent output, so a desktop without sound hardware (a build machine) is told apart first:
-// no ALSA devices and no PulseAudio or PipeWire server to talk to. The browser always has Web
-// Audio.
+// no ALSA devices and no PulseAudio or PipeWire server to talk to.
 bool MachineHasSound() {
-#ifdef __EMSCRIPTEN__
-    return true;
-#else
     std::error_code ec;
     if (std::filesystem::exists("/dev/snd", ec)) return true;
     if (const char* server = std::getenv("PULSE_SERVER"); server && *server) return true;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     return runtime && *runtime
         && std::filesystem::exists(std::filesystem::path(runtime) / "pulse" / "native", ec);
-#endif
 }
 
 } // namespace

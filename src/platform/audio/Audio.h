@@ -1,11 +1,12 @@
 #pragma once
-// The game's sound output through OpenAL (OpenAL Soft on the desktop, emscripten's OpenAL on
-// Web Audio in the browser). The programs that show the game open it; everything else (tests,
-// the command line) leaves it closed, and Play then does nothing. Without an audio device one
-// line goes to the log and the game plays on silently.
+// The game's sound output: through OpenAL Soft on the desktop (Audio.cpp), straight through Web
+// Audio in the browser (AudioWeb.cpp, which spares the page emscripten's OpenAL). The programs
+// that show the game open it; everything else (tests, the command line) leaves it closed, and
+// Play then does nothing. Without an audio device one line goes to the log and the game plays on
+// silently.
 //
 // Implemented:
-//  [x] The synthesised sounds (Synth) played on a few OpenAL sources, each sound at once.
+//  [x] The synthesised sounds (Synth) played on a few voices, each sound at once.
 //  [x] Muting while the game runs (the player's sound setting).
 // Known limits:
 //  [ ] No music, no streaming, no positional sound; a few voices at once.
