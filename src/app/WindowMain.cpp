@@ -199,7 +199,10 @@ void Bench(host::GlfwHost& window, int frames, std::chrono::steady_clock::time_p
     const auto& stats = window.renderer().stats();
     std::printf("frames: %zu\nmean_ms: %.3f\np95_ms: %.3f\nmax_ms: %.3f\n", total.size(), mean,
         p95(total), sorted.back());
-    std::printf("engine_mean_ms: %.3f\nrender_mean_ms: %.3f\n", engineSum / n, renderSum / n);
+    double wholeSum = 0.0;
+    for (double t : whole) wholeSum += t;
+    std::printf("engine_mean_ms: %.3f\nrender_mean_ms: %.3f\nframe_whole_mean_ms: %.3f\n",
+        engineSum / n, renderSum / n, wholeSum / n);
     std::printf("frame_cpu_p95_us: %.1f\nframe_llvmpipe_p95_ms: %.3f\nstartup_ms: %.1f\n",
         p95(total) * 1000.0, p95(whole), startup);
     std::printf("size: %dx%d\nsamples: %d\nmesh_draws: %d\ntriangles: %lld\nshadow_draws: %d\n",

@@ -64,7 +64,7 @@ engine::Template PieceTemplate(PieceKind kind, bool white) {
     engine::Template t;
     t.name = std::string(white ? "White" : "Black") + ClassName(kind);
     t.rotation = PieceFacing(kind, white);
-    t.build = [kind, white, mesh = PieceMesh(kind), coarse = CoarsePieceMesh(kind)](GameObject& o) {
+    t.build = [kind, white, mesh = PieceMesh(kind), coarse = MirrorPieceMesh(kind)](GameObject& o) {
         o.AddComponent<MeshRenderer>(mesh, PieceMaterial(white))->reflectionMesh = coarse;
         Chessman* piece = o.AttachComponent(rules::MakeChessman(kind));
         piece->isWhite = white;

@@ -24,8 +24,12 @@ struct Detail {
     int sphere;
     int tube;
 };
-constexpr Detail FULL { 48, 24, 20 };
+// Finer turning than this does not show at a window's or a phone's size, and a software
+// renderer pays for every triangle.
+constexpr Detail FULL { 36, 18, 16 };
 constexpr Detail COARSE { 16, 10, 10 };
+// The faint mirror images in the lacquer need less still.
+constexpr Detail MIRROR { 10, 8, 8 };
 
 glm::mat4 Turn(float radians) {
     return glm::rotate(glm::mat4(1.0f), radians, glm::vec3(0, 1, 0));
@@ -252,6 +256,17 @@ std::shared_ptr<const engine::Mesh> PieceMesh(PieceKind kind) {
 
 std::shared_ptr<const engine::Mesh> CoarsePieceMesh(PieceKind kind) {
     static const Meshes meshes = BuildAll(COARSE);
+    return meshes[static_cast<size_t>(kind)];
+}
+
+std::shared_ptr<const engine::Mesh> MirrorPieceMesh(PieceKind kind) {
+    static const Meshes meshes = [] {
+        Meshes cut = BuildAll(MIRROR);
+        for (auto& mesh : cut)
+            mesh = std::make_shared<const engine::Mesh>(
+                render::Below(*mesh, engine::REFLECTION_DEPTH));
+        return cut;
+    }();
     return meshes[static_cast<size_t>(kind)];
 }
 

@@ -18,6 +18,10 @@ std::shared_ptr<const engine::Mesh> PieceMesh(rules::PieceKind kind);
 // reflection of the pieces).
 std::shared_ptr<const engine::Mesh> CoarsePieceMesh(rules::PieceKind kind);
 
+// The shape turned coarser still, and only what reaches below the height at which the mirror
+// images fade out: the part that can show in the board's lacquer.
+std::shared_ptr<const engine::Mesh> MirrorPieceMesh(rules::PieceKind kind);
+
 // Ivory and near-black, each with its own sheen.
 engine::Material PieceMaterial(bool white);
 

@@ -185,7 +185,7 @@ void AddStartingPieceModels(engine::Engine& e) {
                 o->localRotation = PieceFacing(kind, white);
                 o->AddComponent<engine::MeshRenderer>(PieceMesh(kind), PieceMaterial(white))
                     ->reflectionMesh
-                    = CoarsePieceMesh(kind);
+                    = MirrorPieceMesh(kind);
             }
         }
     }

@@ -25,6 +25,10 @@ struct Mesh {
 // piece's axis).
 enum class Grain : uint8_t { None, Squares, Frame, Turned };
 
+// How far below a lacquered surface the mirror images fade out, in world units: what stands
+// higher than this above it never shows there, and a reflection mesh may leave it out.
+constexpr float REFLECTION_DEPTH = 0.6f;
+
 struct Material {
     glm::vec4 baseColor { 0.8f, 0.8f, 0.8f, 1.0f };
     float shininess = 32.0f; // specular exponent

@@ -3,6 +3,7 @@
 #include "platform/ads_sdk/AdNetwork.h"
 #include "platform/engine/KeyValueStore.h"
 #include "platform/engine/Log.h"
+#include "platform/host/FramePacer.h"
 #include "platform/render/AdLayer.h"
 #include "platform/render/Gl.h"
 
@@ -24,10 +25,6 @@ constexpr double FIRST_FRAME_DELTA = 1.0 / 60.0;
 constexpr double MAX_FRAME_DELTA = 0.1;
 // How long an idle loop (nothing drawn) waits for input before the next frame.
 constexpr double IDLE_WAIT = 1.0 / 60.0;
-// Without a display that paces the swaps, drawn frames come at most this often (60 a second).
-constexpr double MIN_DRAWN_INTERVAL = 1.0 / 60.0;
-// A swap that returns sooner than this did not wait for the display.
-constexpr double PACED_SWAP = 0.002;
 // The view's zoom for one step of the mouse wheel.
 constexpr double WHEEL_ZOOM = 1.12;
 
@@ -285,6 +282,8 @@ bool GlfwHost::closeRequested() const {
 }
 
 int GlfwHost::Run() {
+    const GLFWvidmode* mode = glfwGetVideoMode(glfwGetPrimaryMonitor());
+    FramePacer pacer(options_.vsync, mode ? static_cast<double>(mode->refreshRate) : 0.0);
     while (!closeRequested() && !engine_.quitRequested() && !renderError_) {
         const double start = glfwGetTime();
         Step();
@@ -295,10 +294,11 @@ int GlfwHost::Run() {
             continue;
         }
         // A moving picture (the menu's turntable, a piece's slide) runs at the display's rate
-        // where the swap waits for it, and at 60 frames a second where it does not.
-        if (options_.vsync && lastSwapSeconds_ > PACED_SWAP) continue;
-        const double wait = start + MIN_DRAWN_INTERVAL - glfwGetTime();
-        if (wait > 0.0) glfwWaitEventsTimeout(wait);
+        // where the swap waits for it, and at 60 frames a second where it does not. Input that
+        // comes in the meantime is taken in, but draws no frame before its time.
+        pacer.Drawn(start, lastSwapSeconds_);
+        for (double now = glfwGetTime(); now < pacer.nextStart(); now = glfwGetTime())
+            glfwWaitEventsTimeout(pacer.nextStart() - now);
     }
     return renderError_ ? 2 : 0;
 }

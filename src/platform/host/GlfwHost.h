@@ -8,6 +8,8 @@
 //
 // Implemented (desktop GLFW 3.3, and emscripten's GLFW on the browser's canvas):
 //  [x] An OpenGL ES 3.0 context (WebGL 2), multisampled where the platform offers it, vsync.
+//  [x] Run() draws a moving picture at most at the display's rate, and at most 60 frames a
+//      second where the swaps are not seen to wait for the display (FramePacer).
 //  [x] Mouse: pointer moves, left press and release, right-button drag (turns the view), wheel
 //      (zooms it). In the browser the page's touches reach the game through TouchGestures.
 //  [x] Keys: letters, digits, Enter, Space and Escape; F12 writes a capture when a capture
@@ -117,7 +119,7 @@ private:
     double lastTime_ = 0.0;
     bool firstFrame_ = true;
     bool drewLastFrame_ = false;
-    double lastSwapSeconds_ = 0.0; // how long the last swap took (long: the display paced it)
+    double lastSwapSeconds_ = 0.0; // how long the last swap took (for the FramePacer)
     uint64_t drawnFrames_ = 0;
     int capturesRequested_ = 0;
     int capturesWritten_ = 0;

@@ -199,6 +199,27 @@ Mesh Transformed(const Mesh& mesh, const glm::mat4& transform) {
     return out;
 }
 
+Mesh Below(const Mesh& mesh, float height) {
+    constexpr uint32_t UNUSED = ~0u;
+    std::vector<uint32_t> renumbered(mesh.vertices.size(), UNUSED);
+    Mesh out;
+    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const uint32_t* triangle = &mesh.indices[i];
+        const bool reaches = std::any_of(triangle, triangle + 3,
+            [&](uint32_t k) { return mesh.vertices[k].position.y < height; });
+        if (!reaches) continue;
+        for (int c = 0; c < 3; ++c) {
+            uint32_t& to = renumbered[triangle[c]];
+            if (to == UNUSED) {
+                to = static_cast<uint32_t>(out.vertices.size());
+                out.vertices.push_back(mesh.vertices[triangle[c]]);
+            }
+            out.indices.push_back(to);
+        }
+    }
+    return out;
+}
+
 MeshBuilder& MeshBuilder::Add(const Mesh& part) {
     auto base = static_cast<uint32_t>(mesh_.vertices.size());
     mesh_.vertices.insert(mesh_.vertices.end(), part.vertices.begin(), part.vertices.end());

@@ -50,6 +50,11 @@ engine::Mesh Disc(float radius, int segments = 32);
 // counter-clockwise from outside.
 engine::Mesh Transformed(const engine::Mesh& mesh, const glm::mat4& transform);
 
+// The triangles of the mesh that reach below `height` (a vertex lower than it), with only the
+// vertices they use, in their order: the part of a piece that can show in a picture which fades
+// out at that height.
+engine::Mesh Below(const engine::Mesh& mesh, float height);
+
 // Gathers parts into one mesh so a piece made of several shapes is one draw.
 class MeshBuilder {
 public:

@@ -97,10 +97,50 @@ std::variant<std::unique_ptr<Renderer>, std::string> Renderer::Create(
         out = std::move(std::get<ShaderProgram>(p));
         return std::nullopt;
     };
+    static constexpr const char* VARIANT_DEFINES[VARIANTS]
+        = { "#define UNLIT\n", "", "#define GRAIN\n", "#define MIRROR\n" };
+    static constexpr const char* VARIANT_NAMES[VARIANTS]
+        = { "unlit scene shader", "scene shader", "grained scene shader", "mirror scene shader" };
+    for (int v = 0; v < VARIANTS; ++v) {
+        const std::string fragment
+            = std::string("#version 300 es\n") + VARIANT_DEFINES[v] + shaders::SCENE_FRAGMENT;
+        SceneProgram& p = r->scene_[static_cast<size_t>(v)];
+        if (auto e = build(VARIANT_NAMES[v], shaders::SCENE_VERTEX, fragment.c_str(), p.program))
+            return *e;
+        const ShaderProgram& s = p.program;
+        p.u = SceneUniforms {
+            s.Uniform("uViewProj"),
+            s.Uniform("uModel"),
+            s.Uniform("uNormalMatrix"),
+            s.Uniform("uLightViewProj"),
+            s.Uniform("uNormalOffset"),
+            s.Uniform("uBaseColor"),
+            s.Uniform("uBaseLinear"),
+            s.Uniform("uSpecular"),
+            s.Uniform("uShininess"),
+            s.Uniform("uReceiveShadow"),
+            s.Uniform("uShadows"),
+            s.Uniform("uGrain"),
+            s.Uniform("uGrainStrength"),
+            s.Uniform("uRimColor"),
+            s.Uniform("uRim"),
+            s.Uniform("uReflection"),
+            s.Uniform("uReflectionDepth"),
+            s.Uniform("uCameraPos"),
+            s.Uniform("uToLight"),
+            s.Uniform("uUp"),
+            s.Uniform("uLightColor"),
+            s.Uniform("uAmbient"),
+            s.Uniform("uShadowMap"),
+            s.Uniform("uShadowTexel"),
+            s.Uniform("uWood"),
+            s.Uniform("uFogColor"),
+            s.Uniform("uFogRange"),
+            s.Uniform("uScreen"),
+            s.Uniform("uVignette"),
+        };
+    }
     ShaderProgram ui;
-    if (auto e
-        = build("scene shader", shaders::SCENE_VERTEX, shaders::SCENE_FRAGMENT, r->sceneProgram_))
-        return *e;
     if (auto e = build(
             "shadow shader", shaders::SHADOW_VERTEX, shaders::SHADOW_FRAGMENT, r->shadowProgram_))
         return *e;
@@ -111,37 +151,6 @@ std::variant<std::unique_ptr<Renderer>, std::string> Renderer::Create(
     r->painter_ = std::make_unique<ScreenPainter>(
         std::move(ui), std::move(std::get<std::unique_ptr<Font>>(regular)), std::move(bold));
 
-    const ShaderProgram& s = r->sceneProgram_;
-    r->scene_ = SceneUniforms {
-        s.Uniform("uViewProj"),
-        s.Uniform("uModel"),
-        s.Uniform("uNormalMatrix"),
-        s.Uniform("uLightViewProj"),
-        s.Uniform("uNormalOffset"),
-        s.Uniform("uBaseColor"),
-        s.Uniform("uSpecular"),
-        s.Uniform("uShininess"),
-        s.Uniform("uUnlit"),
-        s.Uniform("uReceiveShadow"),
-        s.Uniform("uShadows"),
-        s.Uniform("uGrain"),
-        s.Uniform("uGrainStrength"),
-        s.Uniform("uRimColor"),
-        s.Uniform("uRim"),
-        s.Uniform("uReflection"),
-        s.Uniform("uCameraPos"),
-        s.Uniform("uToLight"),
-        s.Uniform("uUp"),
-        s.Uniform("uLightColor"),
-        s.Uniform("uAmbient"),
-        s.Uniform("uShadowMap"),
-        s.Uniform("uShadowTexel"),
-        s.Uniform("uWood"),
-        s.Uniform("uFogColor"),
-        s.Uniform("uFogRange"),
-        s.Uniform("uScreen"),
-        s.Uniform("uVignette"),
-    };
     r->quality_ = options.quality;
     r->shadowModel_ = r->shadowProgram_.Uniform("uModel");
     r->shadowLightViewProj_ = r->shadowProgram_.Uniform("uLightViewProj");
@@ -172,7 +181,8 @@ std::variant<std::unique_ptr<Renderer>, std::string> Renderer::Create(
             return "shadow map: framebuffer incomplete (" + GlErrorName(status) + ")";
     }
 
-    // The grain tile, repeating, with mipmaps so that distant wood does not shimmer.
+    // The grain tile, repeating, with mipmaps so that distant wood does not shimmer (the nearest
+    // level of them: a software renderer pays for every texel it reads).
     const GrainTile grain = MakeWoodGrain(WOOD_TILE);
     glGenTextures(1, &r->woodTexture_);
     glBindTexture(GL_TEXTURE_2D, r->woodTexture_);
@@ -180,7 +190,7 @@ std::variant<std::unique_ptr<Renderer>, std::string> Renderer::Create(
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, grain.size, grain.size, 0, GL_RED, GL_UNSIGNED_BYTE,
         grain.values.data());
     glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -235,7 +245,8 @@ void Renderer::Gather(const engine::Engine& engine, glm::vec3 cameraPosition) {
             const GpuMesh* reflection
                 = renderer->reflectionMesh ? meshes_.Get(renderer->reflectionMesh) : nullptr;
             DrawItem item { mesh, reflection, &renderer->material, model, renderer->drawOrder,
-                glm::distance(center, cameraPosition), glm::determinant(glm::mat3(model)) < 0.0f };
+                glm::distance(center, cameraPosition), glm::determinant(glm::mat3(model)) < 0.0f,
+                VariantOf(renderer->material) };
             if (Translucent(renderer->material))
                 translucent_.push_back(item);
             else if (renderer->material.lacquer > 0.0f)
@@ -247,6 +258,7 @@ void Renderer::Gather(const engine::Engine& engine, glm::vec3 cameraPosition) {
     for (std::vector<DrawItem>* items : { &lacquered_, &opaque_ })
         std::sort(items->begin(), items->end(), [](const DrawItem& a, const DrawItem& b) {
             if (a.drawOrder != b.drawOrder) return a.drawOrder < b.drawOrder;
+            if (a.variant != b.variant) return a.variant < b.variant;
             return a.mesh < b.mesh;
         });
     std::sort(translucent_.begin(), translucent_.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -348,18 +360,36 @@ bool Renderer::RenderShadowMap(const LightSetup& light) {
 
 // --- Meshes ---
 
-void Renderer::SetMaterial(const engine::Material& m) {
-    glUniform4fv(scene_.baseColor, 1, glm::value_ptr(m.baseColor));
-    glUniform1f(scene_.specular, m.specular);
-    glUniform1f(scene_.shininess, std::max(m.shininess, 1.0f));
-    glUniform1i(scene_.unlit, m.unlit ? 1 : 0);
-    glUniform1i(scene_.receiveShadow, m.receiveShadow ? 1 : 0);
-    const bool grain = quality_ == Quality::High && m.grainStrength > 0.0f;
-    glUniform1i(scene_.grain, grain ? GrainMode(m.grain) : 0);
-    glUniform1f(scene_.grainStrength, m.grainStrength);
+Renderer::Variant Renderer::VariantOf(const engine::Material& m) const {
+    if (m.unlit) return UNLIT;
+    if (quality_ == Quality::High && m.grainStrength > 0.0f && m.grain != engine::Grain::None)
+        return GRAINED;
+    return LIT;
+}
+
+const Renderer::SceneProgram& Renderer::UseScene(Variant variant) {
+    const SceneProgram& p = scene_[variant];
+    if (usedScene_ != &p) {
+        p.program.Use();
+        usedScene_ = &p;
+    }
+    return p;
+}
+
+void Renderer::SetMaterial(const SceneProgram& p, const engine::Material& m) {
+    const SceneUniforms& u = p.u;
+    glUniform4fv(u.baseColor, 1, glm::value_ptr(m.baseColor));
+    if (&p == &scene_[UNLIT]) return;
+    const glm::vec3 linear = ToLinear(glm::vec3(m.baseColor));
+    glUniform3fv(u.baseLinear, 1, glm::value_ptr(linear));
+    glUniform1f(u.specular, m.specular);
+    glUniform1f(u.shininess, std::max(m.shininess, 1.0f));
+    glUniform1i(u.receiveShadow, m.receiveShadow ? 1 : 0);
+    glUniform1i(u.grain, GrainMode(m.grain));
+    glUniform1f(u.grainStrength, m.grainStrength);
     const glm::vec3 rim = ToLinear(m.rimColor);
-    glUniform3fv(scene_.rimColor, 1, glm::value_ptr(rim));
-    glUniform1f(scene_.rim, m.rim);
+    glUniform3fv(u.rimColor, 1, glm::value_ptr(rim));
+    glUniform1f(u.rim, m.rim);
 }
 
 void Renderer::DrawItems(const std::vector<DrawItem>& items, bool translucent) {
@@ -388,10 +418,13 @@ void Renderer::DrawItems(const std::vector<DrawItem>& items, bool translucent) {
             bound = item.mesh;
         }
         glFrontFace(item.mirrored ? GL_CW : GL_CCW);
-        glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
-        glUniformMatrix4fv(scene_.model, 1, GL_FALSE, glm::value_ptr(item.model));
-        glUniformMatrix3fv(scene_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        SetMaterial(*item.material);
+        const SceneProgram& p = UseScene(item.variant);
+        glUniformMatrix4fv(p.u.model, 1, GL_FALSE, glm::value_ptr(item.model));
+        if (item.variant != UNLIT) {
+            glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+            glUniformMatrix3fv(p.u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        }
+        SetMaterial(p, *item.material);
         glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats_.meshDraws;
         stats_.triangles += item.mesh->indexCount / 3;
@@ -401,7 +434,7 @@ void Renderer::DrawItems(const std::vector<DrawItem>& items, bool translucent) {
     glDepthMask(GL_TRUE);
 }
 
-void Renderer::DrawReflections(const LightSetup& light, bool shadows) {
+void Renderer::DrawReflections(const LightSetup& light) {
     if (quality_ != Quality::High || lacquered_.empty()) return;
     float strength = 0.0f;
     for (const DrawItem& item : lacquered_) strength = std::max(strength, item.material->lacquer);
@@ -412,11 +445,12 @@ void Renderer::DrawReflections(const LightSetup& light, bool shadows) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     // The mirror world has its light and sky mirrored too.
+    const SceneProgram& p = UseScene(MIRRORED);
     const glm::vec3 toLight(light.toLight.x, -light.toLight.y, light.toLight.z);
-    glUniform3fv(scene_.toLight, 1, glm::value_ptr(toLight));
-    glUniform3f(scene_.up, 0.0f, -1.0f, 0.0f);
-    glUniform1i(scene_.shadows, 0);
-    glUniform1f(scene_.reflection, strength);
+    glUniform3fv(p.u.toLight, 1, glm::value_ptr(toLight));
+    glUniform3f(p.u.up, 0.0f, -1.0f, 0.0f);
+    glUniform1f(p.u.reflection, strength);
+    glUniform1f(p.u.reflectionDepth, engine::REFLECTION_DEPTH);
     const GpuMesh* bound = nullptr;
     for (const DrawItem& item : opaque_) {
         if (!item.reflection || item.material->unlit) continue;
@@ -427,16 +461,12 @@ void Renderer::DrawReflections(const LightSetup& light, bool shadows) {
         const glm::mat4 model = MIRROR * item.model;
         glFrontFace(item.mirrored ? GL_CCW : GL_CW);
         glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-        glUniformMatrix4fv(scene_.model, 1, GL_FALSE, glm::value_ptr(model));
-        glUniformMatrix3fv(scene_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        SetMaterial(*item.material);
+        glUniformMatrix4fv(p.u.model, 1, GL_FALSE, glm::value_ptr(model));
+        glUniformMatrix3fv(p.u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        SetMaterial(p, *item.material);
         glDrawElements(GL_TRIANGLES, item.reflection->indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats_.reflectionDraws;
     }
-    glUniform1f(scene_.reflection, 0.0f);
-    glUniform3fv(scene_.toLight, 1, glm::value_ptr(light.toLight));
-    glUniform3f(scene_.up, 0.0f, 1.0f, 0.0f);
-    glUniform1i(scene_.shadows, shadows ? 1 : 0);
     glFrontFace(GL_CCW);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
@@ -463,6 +493,7 @@ void Renderer::DrawDebugLines(const engine::Engine& engine, const glm::mat4& vie
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     lineProgram_.Use();
+    usedScene_ = nullptr;
     glUniformMatrix4fv(lineViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
     glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(lineVertices_.size()));
     glBindVertexArray(0);
@@ -561,37 +592,39 @@ std::optional<std::string> Renderer::Render(
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
-        sceneProgram_.Use();
-        glUniformMatrix4fv(scene_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniformMatrix4fv(scene_.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj_));
-        glUniform1f(scene_.normalOffset, shadows ? normalOffset_ : 0.0f);
-        glUniform3fv(scene_.cameraPos, 1, glm::value_ptr(cameraPosition));
-        glUniform3fv(scene_.toLight, 1, glm::value_ptr(light.toLight));
-        glUniform3f(scene_.up, 0.0f, 1.0f, 0.0f);
-        glUniform1f(scene_.reflection, 0.0f);
-        glm::vec3 lightColor = ToLinear(light.color);
-        glUniform3fv(scene_.lightColor, 1, glm::value_ptr(lightColor));
-        glUniform3fv(scene_.ambient, 1, glm::value_ptr(light.ambient));
-        glUniform1i(scene_.shadows, shadows ? 1 : 0);
-        glUniform1i(scene_.shadowMap, 0);
-        float texel = shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f;
-        glUniform2f(scene_.shadowTexel, texel, texel);
-        glUniform1i(scene_.wood, 1);
+        const glm::vec3 lightColor = ToLinear(light.color);
         const glm::vec3 fogColor = ToLinear(glm::vec3(clear));
-        glUniform3fv(scene_.fogColor, 1, glm::value_ptr(fogColor));
-        glUniform2f(scene_.fogRange, camera->fogStart, camera->fogEnd);
-        glUniform2f(scene_.screen, screen.x, screen.y);
-        glUniform1f(scene_.vignette, camera->vignette);
+        const float texel = shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f;
+        for (const SceneProgram& p : scene_) {
+            const SceneUniforms& u = p.u;
+            p.program.Use();
+            glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+            glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj_));
+            glUniform1f(u.normalOffset, shadows ? normalOffset_ : 0.0f);
+            glUniform3fv(u.cameraPos, 1, glm::value_ptr(cameraPosition));
+            glUniform3fv(u.toLight, 1, glm::value_ptr(light.toLight));
+            glUniform3f(u.up, 0.0f, 1.0f, 0.0f);
+            glUniform3fv(u.lightColor, 1, glm::value_ptr(lightColor));
+            glUniform3fv(u.ambient, 1, glm::value_ptr(light.ambient));
+            glUniform1i(u.shadows, shadows ? 1 : 0);
+            glUniform1i(u.shadowMap, 0);
+            glUniform2f(u.shadowTexel, texel, texel);
+            glUniform1i(u.wood, 1);
+            glUniform3fv(u.fogColor, 1, glm::value_ptr(fogColor));
+            glUniform2f(u.fogRange, camera->fogStart, camera->fogEnd);
+            glUniform2f(u.screen, screen.x, screen.y);
+            glUniform1f(u.vignette, camera->vignette);
+        }
+        usedScene_ = &scene_.back();
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, woodTexture_);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, shadowTexture_);
 
         DrawItems(lacquered_, false);
-        DrawReflections(light, shadows);
+        DrawReflections(light);
         DrawItems(opaque_, false);
         DrawDebugLines(engine, viewProj);
-        sceneProgram_.Use();
         DrawItems(translucent_, true);
         glBindVertexArray(0);
     } else {

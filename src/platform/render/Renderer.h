@@ -25,6 +25,8 @@
 #include "platform/render/ScreenPainter.h"
 #include "platform/render/ShaderProgram.h"
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <glm/glm.hpp>
@@ -99,6 +101,10 @@ public:
 private:
     Renderer() = default;
 
+    // The scene's programs, one per kind of surface, so that each pixel runs only what its
+    // surface needs: flat colour, lit, lit with wood grain, a mirror image in the lacquer.
+    enum Variant : uint8_t { UNLIT, LIT, GRAINED, MIRRORED, VARIANTS };
+
     struct DrawItem {
         const GpuMesh* mesh;
         const GpuMesh* reflection; // the mirror image's mesh; none: not mirrored
@@ -107,6 +113,7 @@ private:
         int drawOrder;
         float depth; // distance from the camera, for translucent sorting
         bool mirrored;
+        Variant variant;
     };
     struct LightSetup {
         glm::vec3 toLight;
@@ -120,14 +127,17 @@ private:
         const engine::Camera* camera, const LightSetup& light) const;
     LightSetup FindLight(const engine::Engine& engine) const;
     bool RenderShadowMap(const LightSetup& light);
-    void SetMaterial(const engine::Material& m);
+    struct SceneProgram;
+    Variant VariantOf(const engine::Material& m) const;
+    // Makes the variant's program current (if it is not) and returns it.
+    const SceneProgram& UseScene(Variant variant);
+    void SetMaterial(const SceneProgram& p, const engine::Material& m);
     void DrawItems(const std::vector<DrawItem>& items, bool translucent);
     // The mirror images of the items with a reflection mesh, over the lacquered surfaces drawn
     // just before (and nothing else yet): they show only where they lie behind such a surface.
-    void DrawReflections(const LightSetup& light, bool shadows);
+    void DrawReflections(const LightSetup& light);
     void DrawDebugLines(const engine::Engine& engine, const glm::mat4& viewProj);
 
-    ShaderProgram sceneProgram_;
     ShaderProgram shadowProgram_;
     ShaderProgram lineProgram_;
     std::unique_ptr<ScreenPainter> painter_;
@@ -136,11 +146,17 @@ private:
 
     struct SceneUniforms {
         GLint viewProj, model, normalMatrix, lightViewProj, normalOffset;
-        GLint baseColor, specular, shininess, unlit, receiveShadow, shadows;
-        GLint grain, grainStrength, rimColor, rim, reflection;
+        GLint baseColor, baseLinear, specular, shininess, receiveShadow, shadows;
+        GLint grain, grainStrength, rimColor, rim, reflection, reflectionDepth;
         GLint cameraPos, toLight, up, lightColor, ambient, shadowMap, shadowTexel, wood;
         GLint fogColor, fogRange, screen, vignette;
-    } scene_ {};
+    };
+    struct SceneProgram {
+        ShaderProgram program;
+        SceneUniforms u {};
+    };
+    std::array<SceneProgram, VARIANTS> scene_;
+    const SceneProgram* usedScene_ = nullptr; // the current program, when it is a scene one
     GLint shadowModel_ = -1, shadowLightViewProj_ = -1;
     GLint lineViewProj_ = -1;
 

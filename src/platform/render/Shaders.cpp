@@ -27,7 +27,11 @@ void main() {
 }
 )";
 
-const char* const SCENE_FRAGMENT = R"(#version 300 es
+// After the version line each program puts its own defines: UNLIT (a flat colour), GRAIN (the
+// wood's figure over the colour) or MIRROR (the pieces' faint mirror images in the lacquer: light
+// and sky, without gloss, shadows or fog). A software renderer pays for every line a fragment
+// runs, so each program holds only what its surfaces need.
+const char* const SCENE_FRAGMENT = R"(
 precision highp float;
 precision highp sampler2DShadow;
 
@@ -36,36 +40,45 @@ in vec3 vNormal;
 in vec4 vLightPos;
 
 uniform vec4 uBaseColor;
-uniform float uSpecular;
-uniform float uShininess;
-uniform bool uUnlit;
-uniform bool uReceiveShadow;
-uniform bool uShadows;
-uniform int uGrain;           // 0 none, 1 squares, 2 frame, 3 turned; 0 when grain is off
-uniform float uGrainStrength;
-uniform vec3 uRimColor;       // linear
-uniform float uRim;
-// Above 0 while the mirror images of the pieces are drawn over the lacquer: how much of them
-// shows where they touch the board.
-uniform float uReflection;
-
-uniform vec3 uCameraPos;
-uniform vec3 uToLight;     // unit vector toward the light
-uniform vec3 uUp;          // the sky's side: up, or down in the mirror image
-uniform vec3 uLightColor;  // colour times intensity, linear
-uniform vec3 uAmbient;     // linear
-uniform sampler2DShadow uShadowMap;
-uniform vec2 uShadowTexel;
-uniform sampler2D uWood;   // grey grain, repeating, about 0.5 on average
-uniform vec3 uFogColor;    // linear
-uniform vec2 uFogRange;    // start and end distance; no fog when end <= start
 uniform vec2 uScreen;      // framebuffer pixels
 uniform float uVignette;
 
 out vec4 fragColor;
 
-vec3 ToLinear(vec3 c) { return pow(c, vec3(2.2)); }
+// Toward the picture's corners a little darker, the same on every surface.
+float Vignette() {
+    vec2 q = gl_FragCoord.xy / uScreen - 0.5;
+    return 1.0 - uVignette * dot(q, q) * 2.0;
+}
+
+#ifdef UNLIT
+void main() { fragColor = vec4(uBaseColor.rgb * Vignette(), uBaseColor.a); }
+#else
+
+uniform vec3 uBaseLinear;     // the base colour in linear light
+uniform float uSpecular;
+uniform float uShininess;
+uniform vec3 uRimColor;       // linear
+uniform float uRim;
+uniform vec3 uCameraPos;
+uniform vec3 uToLight;     // unit vector toward the light
+uniform vec3 uUp;          // the sky's side: up, or down in the mirror image
+uniform vec3 uLightColor;  // colour times intensity, linear
+uniform vec3 uAmbient;     // linear
+
 vec3 ToDisplay(vec3 c) { return pow(c, vec3(1.0 / 2.2)); }
+
+#ifdef MIRROR
+// How much of the images shows where they touch the board; they fade out this far below it.
+uniform float uReflection;
+uniform float uReflectionDepth;
+#else
+uniform bool uReceiveShadow;
+uniform bool uShadows;
+uniform sampler2DShadow uShadowMap;
+uniform vec2 uShadowTexel;
+uniform vec3 uFogColor;    // linear
+uniform vec2 uFogRange;    // start and end distance; no fog when end <= start
 
 // Fraction of the light reaching this point: 16 filtered taps over a 4x4 texel area give a soft
 // edge of about a centimetre on the board.
@@ -81,6 +94,12 @@ float Lit() {
     }
     return sum / 16.0;
 }
+#endif
+
+#ifdef GRAIN
+uniform int uGrain;           // 1 squares, 2 frame, 3 turned
+uniform float uGrainStrength;
+uniform sampler2D uWood;   // grey grain, repeating, about 0.5 on average
 
 float Hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
 
@@ -102,18 +121,22 @@ float Grain() {
     }
     return 1.0 + uGrainStrength * 2.0 * (texture(uWood, uv).r - 0.5);
 }
+#endif
 
-// Toward the picture's corners a little darker, the same on every surface.
-float Vignette() {
-    vec2 q = gl_FragCoord.xy / uScreen - 0.5;
-    return 1.0 - uVignette * dot(q, q) * 2.0;
-}
-
+#ifdef MIRROR
+// The mirror images show faintly through the lacquer: their light and sky, without the gloss.
 void main() {
-    if (uUnlit) {
-        fragColor = vec4(uBaseColor.rgb * Vignette(), uBaseColor.a);
-        return;
-    }
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    float diffuse = max(dot(n, uToLight), 0.0);
+    float sky = 0.8 + 0.2 * dot(n, uUp);
+    vec3 color = uBaseLinear * (uAmbient * sky + uLightColor * diffuse);
+    // The image fades with its distance below the lacquer, as in a soft gloss.
+    float fade = clamp(1.0 + vWorld.y / uReflectionDepth, 0.0, 1.0);
+    fragColor = vec4(ToDisplay(min(color, vec3(1.0))) * Vignette(), uReflection * fade * fade);
+}
+#else
+void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 toCamera = normalize(uCameraPos - vWorld);
@@ -123,8 +146,10 @@ void main() {
     float specular = diffuse > 0.0 ? uSpecular * pow(max(dot(n, halfway), 0.0), uShininess) : 0.0;
     // Sky light from above, a little less from below, so unlit sides keep their shape.
     float sky = 0.8 + 0.2 * dot(n, uUp);
-    vec3 base = ToLinear(uBaseColor.rgb);
-    if (uGrain != 0) base *= Grain();
+    vec3 base = uBaseLinear;
+#ifdef GRAIN
+    base *= Grain();
+#endif
     vec3 color = base * (uAmbient * sky + uLightColor * diffuse * lit) + uLightColor * specular * lit;
     // Seen edge-on the surface turns toward its rim colour, which keeps a piece's outline
     // against a square of its own shade.
@@ -132,14 +157,10 @@ void main() {
     color = mix(color, uRimColor, uRim * edge * edge * edge);
     if (uFogRange.y > uFogRange.x)
         color = mix(color, uFogColor, smoothstep(uFogRange.x, uFogRange.y, length(vWorld - uCameraPos)));
-    float alpha = uBaseColor.a;
-    if (uReflection > 0.0) {
-        // The image fades with its distance below the lacquer, as in a soft gloss.
-        float fade = clamp(1.0 + vWorld.y / 0.6, 0.0, 1.0);
-        alpha = uReflection * fade * fade;
-    }
-    fragColor = vec4(ToDisplay(min(color, vec3(1.0))) * Vignette(), alpha);
+    fragColor = vec4(ToDisplay(min(color, vec3(1.0))) * Vignette(), uBaseColor.a);
 }
+#endif
+#endif
 )";
 
 const char* const SHADOW_VERTEX = R"(#version 300 es

@@ -4,7 +4,10 @@
 namespace render::shaders {
 
 // Lit meshes: Blinn-Phong from one directional light plus ambient, per pixel, in linear light,
-// with a filtered shadow-map lookup. Unlit materials show their base colour exactly.
+// with a filtered shadow-map lookup, a rim toward the outline, fog and a vignette. The fragment
+// source has no version line: each program puts "#version 300 es" and its defines before it
+// (UNLIT: the base colour exactly, under the vignette; GRAIN: wood grain; MIRROR: the pieces'
+// mirror images, fading below the board).
 extern const char* const SCENE_VERTEX;
 extern const char* const SCENE_FRAGMENT;
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -248,6 +249,51 @@ TEST(Transformed, MovesTurnsAndMirrorsWithoutTurningInsideOut) {
             EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-5f);
             EXPECT_GT(glm::dot(glm::normalize(FaceNormal(m, t)), v.normal), 0.999f);
         }
+    }
+}
+
+TEST(Below, KeepsTheTrianglesReachingBelowAndOnlyTheirVertices) {
+    // A box from y = -1 to 1: four sides spanning the whole height, a floor and a lid.
+    const Mesh box = render::Box({ 1.0f, 2.0f, 1.0f });
+    struct Case {
+        float height;
+        size_t triangles, vertices;
+    };
+    const Case cases[] = {
+        { -2.0f, 0, 0 }, // below everything
+        { -1.0f, 0, 0 }, // the floor lies at the height, not below it
+        { 0.0f, 10, 20 }, // the sides and the floor; the lid lies wholly above
+        { 1.0f, 10, 20 }, { 1.5f, 12, 24 }, // everything
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        const Mesh m = render::Below(box, c.height);
+        EXPECT_EQ(m.indices.size(), c.triangles * 3);
+        EXPECT_EQ(m.vertices.size(), c.vertices);
+        std::vector<bool> used(m.vertices.size(), false);
+        size_t kept = 0;
+        for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+            float lowest = 1e9f;
+            for (int k = 0; k < 3; ++k) {
+                ASSERT_LT(m.indices[t + k], m.vertices.size());
+                used[m.indices[t + k]] = true;
+                lowest = std::min(lowest, m.vertices[m.indices[t + k]].position.y);
+            }
+            EXPECT_LT(lowest, c.height);
+            // The same triangle, corner for corner, as one of the box's in their order.
+            for (; kept + 2 < box.indices.size(); kept += 3) {
+                bool same = true;
+                for (int k = 0; k < 3; ++k) {
+                    const auto& a = box.vertices[box.indices[kept + k]];
+                    const auto& b = m.vertices[m.indices[t + k]];
+                    same = same && a.position == b.position && a.normal == b.normal;
+                }
+                if (same) break;
+            }
+            EXPECT_LT(kept, box.indices.size()) << "triangle " << t / 3 << " is not the box's";
+            kept += 3;
+        }
+        EXPECT_EQ(std::count(used.begin(), used.end(), false), 0) << "a vertex no triangle uses";
     }
 }
 
