@@ -92,11 +92,11 @@ float FarthestSquare(const Placement& p) {
 
 } // namespace
 
-BoardView FitBoardView(float aspect) {
+BoardView FitBoardView(float aspect, bool wholeFrame) {
     // Upright, the board spans the width and is seen from as far back as picking allows, so the
     // far squares are nearly as wide as the near ones; at 50 degrees every piece shows its
     // profile. Wider screens keep the whole frame in view through the preferred lens.
-    const bool upright = aspect < 1.0f;
+    const bool upright = aspect < 1.0f && !wholeFrame;
     const float elevation = 50.0f - 2.0f * std::clamp((aspect - 1.0f) / 0.6f, 0.0f, 1.0f);
     const float preferredTan = std::tan(glm::radians(PREFERRED_FOV * 0.5f));
 
@@ -136,9 +136,12 @@ void BoardCameraFit::Fit() {
     fittedDensity_ = density;
     // The board gets the part of the screen the status line and the move list leave free: the
     // view is fitted to that part's shape, widened to the whole screen and shifted onto it.
-    const engine::Rect area = ui::LayoutBoardScreen(screen, safe).board;
+    // Beside the move list (a landscape screen) the frame's letters show whole, whatever the
+    // board's part of the screen is shaped like.
+    const ui::BoardLayout layout = ui::LayoutBoardScreen(screen, safe);
+    const engine::Rect area = layout.board;
     const glm::vec2 size = glm::max(area.size(), glm::vec2(1.0f));
-    const BoardView view = FitBoardView(size.x / size.y);
+    const BoardView view = FitBoardView(size.x / size.y, !layout.portrait);
     gameObject()->SetPosition(view.position);
     gameObject()->SetRotation(view.rotation);
     const float tan = std::tan(glm::radians(view.fieldOfView) * 0.5f) * screen.y / size.y;

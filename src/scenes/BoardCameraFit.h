@@ -10,13 +10,15 @@
 
 namespace scenes {
 
-// Where the board camera stands for a screen of the given aspect (width / height).
+// Where the board camera stands for a screen of the given aspect (width / height). A screen
+// taller than wide shows only the squares across (its frame may run off the sides) unless
+// `wholeFrame` asks for the frame and its letters in full, as beside a panel.
 struct BoardView {
     glm::vec3 position;
     glm::quat rotation;
     float fieldOfView; // vertical, degrees
 };
-BoardView FitBoardView(float aspect);
+BoardView FitBoardView(float aspect, bool wholeFrame = false);
 
 // Keeps the board camera on the view FitBoardView gives for the current screen. It runs before
 // the board manager in every frame, so the pointer ray of a frame always uses that frame's view.

@@ -135,8 +135,8 @@ void AddLastMoveMarker(engine::Engine& e) {
         = TileTemplate("HoverTile", TileLook::Outline, { 0.95f, 0.96f, 1.0f, 0.55f }, 1);
 }
 
-// The status line in the top band and the move list beside or below the board. Neither takes
-// presses: they never lie over a square.
+// The status line in the top band and the move list beside or below the board, neither over a
+// square. The status line takes no presses; the list takes the wheel and drags, which scroll it.
 void AddGameViews(engine::Engine& e) {
     GameObject* statusObject = e.CreateObject("StatusLine");
     auto* status = statusObject->AddComponent<ui::StatusLine>();
@@ -145,7 +145,7 @@ void AddGameViews(engine::Engine& e) {
     bar->cornerRadius = 14.0f;
     bar->blocksInput = false;
     auto* text = e.CreateObject("StatusText", statusObject)->AddComponent<engine::UIText>();
-    text->fontSize = 28.0f;
+    text->fontSize = ui::StatusLine::FONT_SIZE;
     text->align = engine::TextAlign::Left;
     status->bar = bar;
     status->text = text;
@@ -160,7 +160,7 @@ void AddGameViews(engine::Engine& e) {
     auto* panel = listObject->AddComponent<engine::UIPanel>();
     panel->color = { 0.07f, 0.08f, 0.11f, 0.72f };
     panel->cornerRadius = 16.0f;
-    panel->blocksInput = false;
+    panel->scrolls = true;
     list->panel = panel;
     list->BuildRows();
 }
@@ -175,6 +175,7 @@ void AddGameOverPanel(engine::Engine& e) {
     auto* blocker = panel->AddComponent<engine::UIPanel>();
     blocker->fullScreen = true;
     blocker->color = { 0.0f, 0.0f, 0.0f, 0.0f };
+    blocker->blocksScroll = false; // the move list, once the card is folded, still scrolls
     gameOver->gameOverUI = panel;
 
     auto* layout = e.CreateObject("GameOverCard")->AddComponent<ui::GameOverCard>();
@@ -188,20 +189,20 @@ void AddGameOverPanel(engine::Engine& e) {
 
     auto* title = e.CreateObject("GameOverTitle", cardObject)->AddComponent<engine::UIText>();
     title->text = "Game Over";
-    title->fontSize = 38.0f;
+    title->fontSize = ui::GameOverCard::TITLE_FONT_SIZE;
     title->align = engine::TextAlign::Left;
     layout->title = title;
 
     GameObject* winnerObject = e.CreateObject("WinnerText", cardObject);
     auto* winner = winnerObject->AddComponent<engine::UIText>();
-    winner->fontSize = 28.0f;
+    winner->fontSize = ui::GameOverCard::WINNER_FONT_SIZE;
     winner->color = { 1.0f, 0.84f, 0.4f, 1.0f };
     winner->align = engine::TextAlign::Left;
     winnerObject->AddComponent<UpdateWinner>()->winner = winner;
     layout->winner = winner;
 
     auto* ending = e.CreateObject("EndingText", cardObject)->AddComponent<engine::UIText>();
-    ending->fontSize = 26.0f;
+    ending->fontSize = ui::GameOverCard::ENDING_FONT_SIZE;
     ending->color = { 0.85f, 0.87f, 0.9f, 1.0f };
     ending->align = engine::TextAlign::Left;
     layout->ending = ending;
@@ -274,8 +275,13 @@ void AddBoardButtons(engine::Engine& e) {
 void AddPausePanel(engine::Engine& e) {
     GameObject* menuObject = e.CreateObject("PauseMenu");
     auto* pause = menuObject->AddComponent<PauseMenu>();
-    GameObject* panel = AddOverlayCard(e, "Pause", "Paused", { 480.0f, 556.0f }, -222.0f);
+    const glm::vec2 cardSize { 480.0f, 556.0f };
+    GameObject* panel = AddOverlayCard(e, "Pause", "Paused", cardSize, -222.0f);
     pause->pauseMenuUI = panel;
+    pause->card = e.Find("PauseCard")->GetComponent<engine::UIPanel>();
+    pause->title = e.Find("PauseTitle")->GetComponent<engine::UIText>();
+    pause->cardHeight = cardSize.y;
+    pause->titleTop = -222.0f;
 
     // The column of buttons; the pause menu places them (Resign only while the game goes on).
     pause->buttonTop = -136.0f;

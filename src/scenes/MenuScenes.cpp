@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
+#include <vector>
 
 using ui::CameraRotate;
 using ui::MainMenu;
@@ -100,6 +101,84 @@ GameObject* AddCard(engine::Engine& e, const char* title, const char* subtitle, 
     return card;
 }
 
+// Keeps the main menu's card on a screen too short for its column of buttons (a phone held
+// sideways): the card then lays its rows out in two columns, the title and the first rows on the
+// left, the rest from the top on the right, and the note under both. Each element's place in the
+// one column is kept, so turning the screen upright again restores it.
+class MenuCardFit : public engine::Component {
+public:
+    struct Placed {
+        engine::Weak<engine::UIElement> element;
+        glm::vec2 offset { 0.0f }; // in the one column
+    };
+    engine::Weak<engine::UIPanel> card;
+    std::vector<Placed> heading; // the title and the line under it
+    std::vector<std::vector<Placed>> rows; // the buttons, row by row from the top
+    std::vector<Placed> foot; // the note under the buttons
+
+    void Update() override {
+        engine::UIPanel* panel = card.get();
+        if (!panel) return;
+        const engine::Engine& e = gameObject()->engine();
+        const glm::vec2 screen = e.screenSize();
+        if (screen == fittedFor_ && e.safeInsets() == fittedInsets_) return;
+        fittedFor_ = screen;
+        fittedInsets_ = e.safeInsets();
+        if (height_ == 0.0f) height_ = panel->size.y;
+        const glm::vec2 area = engine::SafeRect(screen, e.safeInsets()).size();
+        const float s = engine::UiScale(screen);
+        // The split into two columns that leaves the shorter card.
+        size_t split = 0;
+        float wideHeight = height_;
+        for (size_t k = 1; k < rows.size(); ++k) {
+            const float h = TwoColumnHeight(k);
+            if (split == 0 || h < wideHeight) {
+                split = k;
+                wideHeight = h;
+            }
+        }
+        const bool wide = split > 0 && height_ * s > area.y && 2.0f * WIDTH * s <= area.x;
+        Place(wide ? split : 0, wide ? wideHeight : height_);
+    }
+
+private:
+    static constexpr float WIDTH = 480.0f;
+    static constexpr float RIGHT_TOP = 70.0f; // the right column's first row, as the title
+    static constexpr float BELOW_LAST = 64.0f; // from the last row's middle to the note's room
+
+    // How far below the card's top a row's middle lies in the one column.
+    float Top(size_t row) const { return rows[row].front().offset.y + height_ * 0.5f; }
+    float TwoColumnHeight(size_t split) const {
+        const float left = Top(split - 1);
+        const float right = Top(rows.size() - 1) - Top(split) + RIGHT_TOP;
+        const float footRoom = height_ - Top(rows.size() - 1) - BELOW_LAST;
+        return std::max(left, right) + BELOW_LAST + footRoom;
+    }
+
+    // Split 0 is the one column.
+    void Place(size_t split, float height) {
+        card->size = { split ? 2.0f * WIDTH : WIDTH, height };
+        const float shiftY = (height_ - height) * 0.5f; // the top moves down by this
+        const float left = split ? -WIDTH * 0.5f : 0.0f;
+        auto put = [](const Placed& p, glm::vec2 at) {
+            if (engine::UIElement* el = p.element.get()) el->offset = at;
+        };
+        for (const Placed& p : heading) put(p, p.offset + glm::vec2(left, shiftY));
+        for (const Placed& p : foot) put(p, p.offset - glm::vec2(0.0f, shiftY));
+        for (size_t r = 0; r < rows.size(); ++r) {
+            const bool right = split && r >= split;
+            const float y = right ? Top(r) - Top(split) + RIGHT_TOP - height * 0.5f
+                                  : rows[r].front().offset.y + shiftY;
+            for (const Placed& p : rows[r])
+                put(p, { p.offset.x + (split ? (right ? WIDTH * 0.5f : left) : 0.0f), y });
+        }
+    }
+
+    glm::vec2 fittedFor_ { 0.0f };
+    engine::Insets fittedInsets_;
+    float height_ = 0.0f; // the one column's
+};
+
 // A button showing the computer's level that moves it on by one per tap; each tap also goes to
 // the studio as the design event "Level:<name>" with the level's number.
 engine::UIButton* AddLevelButton(
@@ -176,7 +255,8 @@ void AddTitleKing(engine::Engine& e, GameObject* card) {
 // The settings card over the main menu: a switch for each of the player's choices and a way back.
 // Built after everything else on the menu, so that it is drawn over it and takes the presses.
 void AddSettingsPanel(engine::Engine& e, ui::SettingsMenu* menu) {
-    GameObject* panel = AddOverlayCard(e, "Settings", "Settings", { 520.0f, 592.0f }, -226.0f);
+    // No taller than any screen's UI scale keeps in view (FIT_HEIGHT).
+    GameObject* panel = AddOverlayCard(e, "Settings", "Settings", { 520.0f, 552.0f }, -212.0f);
     // Opaque, so the main menu's card does not show through.
     e.Find("SettingsCard")->GetComponent<engine::UIPanel>()->color.w = 1.0f;
     menu->settingsUI = panel;
@@ -186,12 +266,12 @@ void AddSettingsPanel(engine::Engine& e, ui::SettingsMenu* menu) {
               button->AddListener(menu, act);
               return button;
           };
-    menu->soundButton = add("SoundButton", -126.0f, GO_BUTTON, &ui::SettingsMenu::ToggleSound);
-    menu->motionButton = add("MotionButton", -42.0f, GO_BUTTON, &ui::SettingsMenu::ToggleMotion);
+    menu->soundButton = add("SoundButton", -118.0f, GO_BUTTON, &ui::SettingsMenu::ToggleSound);
+    menu->motionButton = add("MotionButton", -38.0f, GO_BUTTON, &ui::SettingsMenu::ToggleMotion);
     menu->coordinatesButton
         = add("CoordinatesButton", 42.0f, GO_BUTTON, &ui::SettingsMenu::ToggleCoordinates);
-    AddLevelButton(e, panel, "SettingsLevelButton", 126.0f, 320.0f, 0.0f);
-    add("SettingsDoneButton", 226.0f, LEAVE_BUTTON, &ui::SettingsMenu::Close)->label = "Done";
+    AddLevelButton(e, panel, "SettingsLevelButton", 122.0f, 320.0f, 0.0f);
+    add("SettingsDoneButton", 212.0f, LEAVE_BUTTON, &ui::SettingsMenu::Close)->label = "Done";
 }
 
 } // namespace
@@ -210,6 +290,27 @@ engine::SceneDef WelcomeScene() {
 }
 
 constexpr float NOTE_ROOM = 36.0f;
+
+// The main menu's card kept to the screen (MenuCardFit): its title and line, its buttons in rows
+// (those that share a height share a row) and the note.
+void FitMenuCard(GameObject* card, engine::UIText* note) {
+    auto* fit = card->AddComponent<MenuCardFit>();
+    fit->card = card->GetComponent<engine::UIPanel>();
+    for (GameObject* child : card->children()) {
+        auto* element = child->GetComponent<engine::UIElement>();
+        if (!element) continue;
+        const MenuCardFit::Placed placed { element, element->offset };
+        if (element == note) {
+            fit->foot.push_back(placed);
+        } else if (dynamic_cast<engine::UIButton*>(element)) {
+            if (fit->rows.empty() || fit->rows.back().front().offset.y != element->offset.y)
+                fit->rows.emplace_back();
+            fit->rows.back().push_back(placed);
+        } else {
+            fit->heading.push_back(placed);
+        }
+    }
+}
 
 engine::SceneDef MainMenuScene() {
     return { "MainMenu",
@@ -267,8 +368,9 @@ engine::SceneDef MainMenuScene() {
             AddCardButton(e, card, "SettingsButton", "Settings", y, GO_BUTTON)
                 ->AddListener(settingsMenu, &ui::SettingsMenu::Open);
             y += 88.0f;
-            AddCardButton(e, card, "QuitButton", "Quit", y, LEAVE_BUTTON)
-                ->AddListener(menu, &MainMenu::QuitGame);
+            auto* quit = AddCardButton(e, card, "QuitButton", "Quit", y, LEAVE_BUTTON);
+            quit->AddListener(menu, &MainMenu::QuitGame);
+            FitMenuCard(card, note);
             AddSettingsPanel(e, settingsMenu);
             if (canContinue) {
                 const QuestionParts ask = AddQuestion(e, "Play", "Start a new game?",

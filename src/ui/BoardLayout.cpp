@@ -1,6 +1,7 @@
 #include "ui/BoardLayout.h"
 
 #include "platform/engine/Engine.h"
+#include "ui/PgnOffer.h"
 
 #include <algorithm>
 
@@ -13,42 +14,63 @@ BoardLayout LayoutBoardScreen(glm::vec2 fullScreen, const engine::Insets& safe) 
     const glm::vec2 screen = area.size();
     BoardLayout layout;
     const float s = engine::UiScale(fullScreen);
+    const float density
+        = engine::Engine::HasCurrent() ? engine::Engine::Current().screenDensity() : 1.0f;
+    const float banner = BANNER_HEIGHT_DP * density;
     const float margin = PANEL_MARGIN * s;
+    const float pause = PAUSE_BUTTON_SIZE * s;
     layout.portrait = screen.y > screen.x;
     if (layout.portrait) {
-        // The banner fills the top row; the status line gets a row of its own under it.
-        const float band = (BANNER_BAND + STATUS_HEIGHT) * s;
+        // The banner's row, then the status line's. The pause button keeps to the top-left
+        // corner beside the banner, or where the banner leaves it no room, starts the status
+        // line's row.
+        const bool besideBanner = pause + 2.0f * margin <= screen.x - BANNER_WIDTH_DP * density;
+        const float bannerRow = besideBanner ? std::max(banner, pause + 2.0f * margin) : banner;
+        const float statusRow = besideBanner ? STATUS_HEIGHT * s : pause + margin;
+        const float band = bannerRow + statusRow;
         layout.topBand = { { 0.0f, 0.0f }, { screen.x, band } };
-        layout.statusBar
-            = { { margin, BANNER_BAND * s }, { screen.x - margin, band - margin * 0.5f } };
+        if (besideBanner) {
+            layout.pauseButton = { glm::vec2(margin), glm::vec2(margin + pause) };
+            layout.statusBar
+                = { { margin, bannerRow }, { screen.x - margin, band - margin * 0.5f } };
+        } else {
+            const float top = bannerRow + margin * 0.5f;
+            layout.pauseButton = { { margin, top }, { margin + pause, top + pause } };
+            const float middle = top + pause * 0.5f;
+            const float half = (STATUS_HEIGHT * s - margin * 0.5f) * 0.5f;
+            layout.statusBar = { { pause + 2.0f * margin, middle - half },
+                { screen.x - margin, middle + half } };
+        }
         const float panelTop = screen.y - BOTTOM_PANEL_HEIGHT * s;
         layout.sidePanel = { { margin, panelTop }, { screen.x - margin, screen.y - margin } };
-        layout.board = { { 0.0f, band }, { screen.x, panelTop } };
-        // Over the foot of the board's part, which the view leaves to the table.
+        // A row of its own over the panel: the board's letters stay clear of it.
         const float rowBottom = panelTop - margin;
-        layout.buttonRow
-            = { { margin, rowBottom - PAUSE_BUTTON_SIZE * s }, { screen.x - margin, rowBottom } };
+        const float rowTop = rowBottom - pause;
+        layout.buttonRow = { { margin, rowTop }, { screen.x - margin, rowBottom } };
+        layout.board = { { 0.0f, band }, { screen.x, rowTop - margin * 0.5f } };
     } else {
-        // The status line sits left of the banner in the same band.
-        const float band = std::max(BANNER_BAND * 0.72f, STATUS_HEIGHT + margin) * s;
+        // The status line sits left of the banner in the same band, as deep as the banner.
+        const float band
+            = std::max({ pause, (STATUS_HEIGHT + PANEL_MARGIN) * s, banner + margin * 0.5f });
         layout.topBand = { { 0.0f, 0.0f }, { screen.x, band } };
+        layout.pauseButton = { glm::vec2(margin), glm::vec2(margin + pause) };
         // Beside the banner: what the safe area takes off the sides comes off the status line,
         // which the banner's corner moves toward.
         const float statusWidth = std::min(
             620.0f * s, std::max(screen.x * 0.5f - safe.left - safe.right, screen.x * 0.25f));
         // It starts right of the pause button in the top-left corner.
-        const float left = (PAUSE_BUTTON_SIZE + 2.0f * PANEL_MARGIN) * s;
+        const float left = pause + 2.0f * margin;
         layout.statusBar = { { left, margin }, { left + statusWidth, band - margin * 0.5f } };
         const float panelLeft = screen.x - SIDE_PANEL_WIDTH * s;
         // The button row tops the panel; the move list follows under it.
-        const float rowBottom = band + PAUSE_BUTTON_SIZE * s;
+        const float rowBottom = band + pause;
         layout.buttonRow = { { panelLeft, band }, { screen.x - margin, rowBottom } };
         layout.sidePanel
             = { { panelLeft, rowBottom + margin }, { screen.x - margin, screen.y - margin } };
         layout.board = { { 0.0f, band }, { panelLeft, screen.y } };
     }
-    for (engine::Rect* r : { &layout.topBand, &layout.statusBar, &layout.sidePanel,
-             &layout.buttonRow, &layout.board }) {
+    for (engine::Rect* r : { &layout.topBand, &layout.statusBar, &layout.pauseButton,
+             &layout.sidePanel, &layout.buttonRow, &layout.board }) {
         r->min += area.min;
         r->max += area.min;
     }
@@ -70,6 +92,16 @@ BoardButtonRects PlaceBoardButtons(glm::vec2 screen, const engine::Insets& safe)
     const float undoRight = rects.hint.min.x - margin;
     rects.undo = { { undoRight - undoWidth, row.min.y }, { undoRight, row.max.y } };
     return rects;
+}
+
+float FitFontSize(const std::string& text, float fontSize, float width, glm::vec2 screen) {
+    const float s = engine::UiScale(screen);
+    const float density
+        = engine::Engine::HasCurrent() ? engine::Engine::Current().screenDensity() : 1.0f;
+    const float least = std::min(fontSize, MIN_TEXT_DP * density / s);
+    const float ems = TextEms(text);
+    if (ems <= 0.0f) return fontSize;
+    return std::clamp(width / (ems * s), least, fontSize);
 }
 
 void PlaceAt(engine::UIElement& element, const engine::Rect& pixels, glm::vec2 screen) {

@@ -1,13 +1,16 @@
 #pragma once
-// Where the parts of the board screen go, so that nothing drawn over the board covers a square:
-// a band along the top for the status line (left) and the banner (right); the move list, and the
-// game-over card over it, in a panel beside the board in landscape and below it in portrait; a
-// row of the board's buttons (reset view, Undo, Hint) at the foot of the board in portrait and
-// over the panel in landscape; the board in what is left, all inside the screen's safe area.
+// Where the parts of the board screen go, so that nothing drawn over the board covers a square
+// or its letters: a band along the top for the pause button and the status line (left) and the
+// banner (right), upright the banner's row over the status line's (with the pause button beside
+// the banner where there is room, else beside the status line); the move list, and the game-over
+// card over it, in a panel beside the board in landscape and below it in portrait; a row of the
+// board's buttons (reset view, Undo, Hint) between the board and the panel in portrait and over
+// the panel in landscape; the board in what is left, all inside the screen's safe area.
 // Rectangles are in screen pixels (origin top-left).
 #include "platform/engine/UI.h"
 
 #include <glm/glm.hpp>
+#include <string>
 
 namespace ui {
 
@@ -15,15 +18,16 @@ struct BoardLayout {
     bool portrait = false;
     engine::Rect topBand; // the status line and the banner
     engine::Rect statusBar; // inside topBand, clear of the banner
+    engine::Rect pauseButton;
     engine::Rect sidePanel; // the move list and the game-over card
     engine::Rect buttonRow; // Undo and Hint at its right end (portrait: reset view at its left)
     engine::Rect board; // everything else: the board camera keeps the board inside it
 };
 
-// In reference units (see UI.h): the banner is 320 x 50 density-independent pixels, which on the
-// narrowest phones takes nearly 100 units of height and most of an upright screen's width.
-constexpr float BANNER_BAND = 100.0f;
+// In reference units (see UI.h), but for the banner, 320 x 50 density-independent pixels, which
+// takes most of an upright screen's width.
 constexpr float STATUS_HEIGHT = 56.0f;
+constexpr float BANNER_HEIGHT_DP = 50.0f;
 constexpr float SIDE_PANEL_WIDTH = 330.0f; // landscape
 constexpr float BOTTOM_PANEL_HEIGHT = 340.0f; // portrait
 constexpr float PANEL_MARGIN = 12.0f;
@@ -44,6 +48,11 @@ constexpr float RESET_BUTTON_WIDTH = 190.0f;
 constexpr float UNDO_BUTTON_WIDTH = 120.0f;
 constexpr float HINT_BUTTON_WIDTH = 200.0f;
 BoardButtonRects PlaceBoardButtons(glm::vec2 screen, const engine::Insets& safe = {});
+
+// The size, at most `fontSize` reference units, at which `text` (about TextEms wide) fits
+// `width` pixels on `screen`; never below 16 density-independent pixels, the least that reads.
+constexpr float MIN_TEXT_DP = 16.0f;
+float FitFontSize(const std::string& text, float fontSize, float width, glm::vec2 screen);
 
 // Sets an element's anchor, pivot, offset and size so that it covers `pixels` on `screen`.
 void PlaceAt(engine::UIElement& element, const engine::Rect& pixels, glm::vec2 screen);

@@ -6,6 +6,7 @@
 #include "ui/BoardLayout.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace ui {
 
@@ -49,7 +50,14 @@ void GameOverCard::Layout(glm::vec2 screen) {
     const float button = 70.0f * s; // 48 dp on a phone
     const float width = InnerWidth(area, inset);
     const bool sideBySide = layout.portrait || width >= 560.0f * s;
-    float height = inset + line * 2.6f + gap + button * 2.0f + gap + inset;
+    // The title's row is as tall as the fold button at its end; the winner and the ending
+    // follow under both, the width of the card.
+    const float foldSize = 70.0f * s;
+    const float winnerLine = 40.0f * s;
+    const float endingLine = 30.0f * s;
+    const float top = 12.0f * s;
+    float height
+        = top + foldSize + winnerLine + endingLine + gap * 0.5f + button * 2.0f + gap + inset;
     if (!sideBySide) height += gap + button + line * 0.6f;
     height = std::min(height, area.size().y);
     engine::Rect cardRect = { area.min, { area.max.x, area.min.y + height } };
@@ -58,17 +66,16 @@ void GameOverCard::Layout(glm::vec2 screen) {
 
     const float left = cardRect.min.x + inset;
     const float right = cardRect.max.x - inset;
-    float y = cardRect.min.y + inset;
-    const float foldSize = 70.0f * s;
+    float y = cardRect.min.y + top;
     if (auto* f = fold.get())
         PlaceAt(*f, { { right - foldSize, y }, { right, y + foldSize } }, screen);
     if (auto* t = title.get())
-        PlaceAt(*t, { { left, y }, { right - foldSize - gap, y + line } }, screen);
-    y += line;
-    if (auto* t = winner.get()) PlaceAt(*t, { { left, y }, { right, y + line } }, screen);
-    y += line * 0.9f;
-    if (auto* t = ending.get()) PlaceAt(*t, { { left, y }, { right, y + line * 0.7f } }, screen);
-    y += line * 0.7f + gap;
+        PlaceAt(*t, { { left, y }, { right - foldSize - gap, y + foldSize } }, screen);
+    y += foldSize;
+    if (auto* t = winner.get()) PlaceAt(*t, { { left, y }, { right, y + winnerLine } }, screen);
+    y += winnerLine;
+    if (auto* t = ending.get()) PlaceAt(*t, { { left, y }, { right, y + endingLine } }, screen);
+    y += endingLine + gap * 0.5f;
 
     // Two buttons side by side when the card is wide enough or below the board, else one above
     // the other; the PGN button and its note share the next row or take one each.
@@ -104,13 +111,25 @@ void GameOverCard::Layout(glm::vec2 screen) {
 
 void GameOverCard::Update() {
     const glm::vec2 screen = gameObject()->engine().screenSize();
-    if (screen != laidOutFor_ || gameObject()->engine().safeInsets() != laidOutInsets_) {
+    if (screen != laidOutFor_ || gameObject()->engine().safeInsets() != laidOutInsets_
+        || gameObject()->engine().screenDensity() != laidOutDensity_) {
+        laidOutDensity_ = gameObject()->engine().screenDensity();
         laidOutFor_ = screen;
         laidOutInsets_ = gameObject()->engine().safeInsets();
         Layout(screen);
     }
     engine::GameObject* panel = gameOverUI.get();
-    if (!panel || !panel->activeInHierarchy() || endingWritten_) return;
+    if (!panel || !panel->activeInHierarchy()) return;
+    // Texts written while the card shows (the winner's among them) are drawn small enough to
+    // keep to their place.
+    for (auto [text, size] :
+        { std::pair { title.get(), TITLE_FONT_SIZE }, std::pair { winner.get(), WINNER_FONT_SIZE },
+            std::pair { ending.get(), ENDING_FONT_SIZE } }) {
+        if (text)
+            text->fontSize
+                = FitFontSize(text->text, size, text->ScreenRect(screen).size().x, screen);
+    }
+    if (endingWritten_) return;
     endingWritten_ = true;
     if (auto* t = ending.get()) {
         if (const board::BoardManager* board = board::BoardManager::Instance)

@@ -36,6 +36,12 @@ public:
 
     void Update() override;
 
+    // The texts' sizes, in reference units, where they fit their places (long ones are drawn
+    // smaller).
+    static constexpr float TITLE_FONT_SIZE = 38.0f;
+    static constexpr float WINNER_FONT_SIZE = 28.0f;
+    static constexpr float ENDING_FONT_SIZE = 26.0f;
+
     // Button handlers: the card down to its tab, and back.
     void Fold();
     void Unfold();
@@ -48,6 +54,7 @@ private:
     bool endingWritten_ = false;
     glm::vec2 laidOutFor_ { 0.0f };
     engine::Insets laidOutInsets_;
+    float laidOutDensity_ = 0.0f;
 };
 
 } // namespace ui

@@ -6,24 +6,22 @@
 namespace ui {
 
 void PauseButtonPlace::Place() {
-    if (!button) return;
+    engine::UIButton* b = button.get();
+    if (!b) return;
     const engine::Engine& e = gameObject()->engine();
     const glm::vec2 screen = e.screenSize();
     const float s = engine::UiScale(screen);
-    // The corner is the safe area's (UIElement::ScreenRect), and so is the banner's.
-    const engine::Rect safe = engine::SafeRect(screen, e.safeInsets());
-    const float bannerLeft = safe.size().x - BANNER_WIDTH_DP * e.screenDensity();
-    const bool besideBanner = (PANEL_MARGIN * 2.0f + PAUSE_BUTTON_SIZE) * s <= bannerLeft;
-    glm::vec2 corner(PANEL_MARGIN);
-    if (!besideBanner && screen.y > screen.x) corner.y += BANNER_BAND + STATUS_HEIGHT;
-    button->offset = corner;
-    const float barWidth = PAUSE_BUTTON_SIZE * 0.14f;
-    const float barHeight = PAUSE_BUTTON_SIZE * 0.42f;
+    const engine::Rect place = LayoutBoardScreen(screen, e.safeInsets()).pauseButton;
+    PlaceAt(*b, place, screen);
+    const float barWidth = PAUSE_BUTTON_SIZE * 0.14f * s;
+    const float barHeight = PAUSE_BUTTON_SIZE * 0.42f * s;
     for (int i = 0; i < 2; ++i) {
-        if (!bars[i]) continue;
-        bars[i]->size = { barWidth, barHeight };
-        bars[i]->offset = corner
-            + glm::vec2(PAUSE_BUTTON_SIZE * (i == 0 ? 0.32f : 0.54f), PAUSE_BUTTON_SIZE * 0.29f);
+        engine::UIPanel* bar = bars[i].get();
+        if (!bar) continue;
+        const glm::vec2 min = place.min
+            + glm::vec2(PAUSE_BUTTON_SIZE * (i == 0 ? 0.32f : 0.54f), PAUSE_BUTTON_SIZE * 0.29f)
+                * s;
+        PlaceAt(*bar, { min, min + glm::vec2(barWidth, barHeight) }, screen);
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Keeps the pause button in the top-left corner, clear of the banner in the top-right one: on a
-// screen too narrow for both side by side, it sits just under the top band instead. The two bars
-// of its pause sign go with it.
+// Keeps the pause button where the board screen's layout puts it (BoardLayout): in the top-left
+// corner, clear of the banner in the top-right one, or on a screen too narrow for both side by
+// side, at the start of the status line's row. The two bars of its pause sign go with it.
 //
 // Start() and Update() (every frame) place the button for the current screen.
 #include "platform/engine/Component.h"

@@ -5,6 +5,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
+#include "ui/BoardLayout.h"
 #include "ui/Question.h"
 
 namespace ui {
@@ -20,17 +21,48 @@ void PauseMenu::Start() {
 }
 
 void PauseMenu::Update() {
+    const engine::Engine& e = gameObject()->engine();
+    if (e.screenSize() != placedFor_ || e.safeInsets() != placedInsets_) PlaceButtons(offerResign_);
     if (gameObject()->engine().input().GetKeyDown(engine::keys::Escape)) TogglePause();
 }
 
 void PauseMenu::PlaceButtons(bool offerResign) {
+    offerResign_ = offerResign;
+    const engine::Engine& e = gameObject()->engine();
+    placedFor_ = e.screenSize();
+    placedInsets_ = e.safeInsets();
     if (resignButton) resignButton->gameObject()->SetActive(offerResign);
     if (!offerResign) CancelResign();
-    float y = buttonTop;
-    for (const auto& button : buttons) {
-        if (!button || !button->gameObject()->activeSelf()) continue;
-        button->offset.y = y;
-        y += buttonStep;
+    std::vector<engine::UIButton*> shown;
+    for (const auto& button : buttons)
+        if (button && button->gameObject()->activeSelf()) shown.push_back(button.get());
+    const float left = static_cast<float>(buttons.size() - shown.size()) * buttonStep;
+    float height = cardHeight - left;
+    // In two columns where the one would reach the top band (the banner) of a short screen.
+    const float s = engine::UiScale(placedFor_);
+    const glm::vec2 area = engine::SafeRect(placedFor_, placedInsets_).size() / s;
+    const float band = (LayoutBoardScreen(placedFor_, placedInsets_).topBand.max.y
+                           - engine::SafeRect(placedFor_, placedInsets_).min.y)
+        / s;
+    const size_t rows = (shown.size() + 1) / 2;
+    const float twoColumns = height - static_cast<float>(shown.size() - rows) * buttonStep;
+    engine::UIPanel* c = card.get();
+    if (c && cardWidth_ == 0.0f) cardWidth_ = c->size.x;
+    const float columnWidth = shown.empty() ? 0.0f : shown.front()->size.x;
+    const float sides = cardWidth_ - columnWidth; // either side of a column, together
+    const float wideWidth = 2.0f * columnWidth + sides + 24.0f;
+    const bool wide = c && cardHeight > 0.0f && height > area.y - 2.0f * band
+        && twoColumns <= area.y - 2.0f * band && wideWidth <= area.x;
+    if (wide) height = twoColumns;
+    if (c && cardHeight > 0.0f) c->size = { wide ? wideWidth : cardWidth_, height };
+    const float shift = (cardHeight - height) * 0.5f;
+    if (engine::UIText* t = title.get()) t->offset.y = titleTop + shift;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const size_t column = wide ? i / rows : 0;
+        const size_t row = wide ? i % rows : i;
+        shown[i]->offset.y = buttonTop + shift + static_cast<float>(row) * buttonStep;
+        shown[i]->offset.x
+            = wide ? (column == 0 ? -1.0f : 1.0f) * (columnWidth * 0.5f + 12.0f) : 0.0f;
     }
 }
 

@@ -30,6 +30,14 @@ public:
     engine::Weak<engine::UIButton> resignButton;
     float buttonTop = 0.0f;
     float buttonStep = 82.0f;
+    // The card and its title, `cardHeight` tall with every button, the title `titleTop` below
+    // its centre; without Resign the card is a step shorter, its parts kept centred on it. On a
+    // screen too short for the column under the board screen's top band (a phone turned), the
+    // buttons stand in two columns on a wider card.
+    engine::Weak<engine::UIPanel> card;
+    engine::Weak<engine::UIText> title;
+    float cardHeight = 0.0f;
+    float titleTop = 0.0f;
 
     // Scene start: lays out the card's column of buttons, and again, with or without Resign,
     // whenever the board's game ends or the board is set up anew.
@@ -59,6 +67,10 @@ public:
 private:
     void Pause();
     void PlaceButtons(bool offerResign);
+    bool offerResign_ = true;
+    float cardWidth_ = 0.0f; // with one column
+    glm::vec2 placedFor_ { 0.0f };
+    engine::Insets placedInsets_;
 };
 
 } // namespace ui

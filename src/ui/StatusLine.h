@@ -26,6 +26,8 @@ public:
     // In place of the turn while the board waits for an interstitial at the start of a game, so
     // that a tap the board does not take yet is no surprise.
     static constexpr const char* BREAK_TEXT = "Your game starts in a moment";
+    // The text's size where it fits its bar; a long one is drawn smaller.
+    static constexpr float FONT_SIZE = 28.0f;
 
     void Start() override;
     void Update() override;
@@ -35,6 +37,7 @@ private:
     bool stale_ = true; // the board changed since the text was written
     bool inBreak_ = false; // the text says the game has not begun
     engine::Insets laidOutInsets_;
+    float laidOutDensity_ = 0.0f;
 };
 
 } // namespace ui

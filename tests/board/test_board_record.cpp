@@ -34,7 +34,7 @@ const RecordCase RECORDS[] = {
     { "CastleAndEnPassant", "r3k3/4p3/8/3P4/8/8/8/4K2R w Kq - 0 1", "e1g1 e7e5 d5e6 a8a1",
         "1. O-O e5 2. dxe6 Ra1", "White to move · Move 3", "\u265F", "" },
     { "PromotionWithCheck", "4k3/1P6/8/8/8/8/K5p1/7R b - - 0 1", "g2h1 b7b8",
-        "1... gxh1=Q 2. b8=Q+", "Black to move · Check · Move 2", "", "\u2656" },
+        "1... gxh1=Q 2. b8=Q+", "Black to move · Check · Move 2", "", "\u265C" },
     { "CheckForWhite", "4k3/8/8/8/8/8/8/q3K3 w - - 0 1", "", "", "White to move · Check · Move 1",
         "", "" },
     { "WhiteMates", "6k1/5ppp/8/8/8/8/8/R3K3 w - - 0 1", "a1a8", "1. Ra8#",

@@ -271,8 +271,10 @@ void Engine::DispatchUi() {
     if (input_.rawPress() && pressInterceptor_ && pressInterceptor_(p)) {
         input_.TakeByUi();
         for (auto* b : FindAll<UIButton>()) b->hovered = b->pressed = false;
+        dragScrolled_ = nullptr;
         return;
     }
+    DispatchScroll();
     UIElement* hit = HitTest(*this, p);
     // A finger hovers only while it touches: once it lifts, the button it left looks as before.
     const bool over = !input_.pointerIsTouch() || input_.PrimaryHeld();
@@ -283,6 +285,37 @@ void Engine::DispatchUi() {
     if (!input_.rawPress() || !hit) return;
     input_.TakeByUi();
     if (auto* button = dynamic_cast<UIButton*>(hit)) button->Click();
+    auto* panel = dynamic_cast<UIPanel*>(hit);
+    if (panel && panel->scrolls) {
+        dragScrolled_ = panel;
+        dragFrom_ = p;
+    }
+}
+
+// The wheel goes to the list under the pointer rather than to the view; a press held on a list
+// drags it along with the pointer until it lifts.
+void Engine::DispatchScroll() {
+    for (Weak<UIPanel>& last : scrollWritten_) {
+        if (UIPanel* panel = last.get()) panel->wheelSteps = panel->dragPixels = 0.0f;
+        last = nullptr;
+    }
+    const glm::vec2 p = input_.pointerPosition();
+    if (input_.wheelSteps() != 0.0f) {
+        if (UIPanel* panel = ScrollTest(*this, p)) {
+            panel->wheelSteps = input_.wheelSteps();
+            input_.TakeWheelByUi();
+            scrollWritten_[0] = panel;
+        }
+    }
+    UIPanel* dragged = dragScrolled_.get();
+    if (!dragged) return;
+    // A pointer that left the window (at -1, -1) drags nothing.
+    if (p != glm::vec2(-1.0f)) {
+        dragged->dragPixels = p.y - dragFrom_.y;
+        dragFrom_ = p;
+        scrollWritten_[1] = dragged;
+    }
+    if (!input_.PrimaryHeld() || !dragged->visible()) dragScrolled_ = nullptr;
 }
 
 void Engine::StepPhysics() {

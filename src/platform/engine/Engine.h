@@ -166,6 +166,7 @@ public:
 private:
     void StartPending();
     void DispatchUi();
+    void DispatchScroll();
     void StepPhysics();
     void UpdateAll();
     void ResumeRoutines();
@@ -219,6 +220,11 @@ private:
     float density_ = 1.0f;
     Insets safeInsets_;
     std::function<bool(glm::vec2)> pressInterceptor_;
+    // The panel a held press scrolls and where the press was last; the panels written to in
+    // the last frame (by the wheel, by the drag).
+    Weak<UIPanel> dragScrolled_;
+    Weak<UIPanel> scrollWritten_[2];
+    glm::vec2 dragFrom_ { 0.0f };
     std::vector<DebugLine> lines_;
     bool quit_ = false;
     std::vector<std::function<void()>> endHooks_;

@@ -1,11 +1,16 @@
 #include "platform/engine/Input.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
 bool Input::GetKeyDown(int keyCode) const {
     return std::find(keysDown_.begin(), keysDown_.end(), keyCode) != keysDown_.end();
+}
+
+float Input::viewZoom() const {
+    return wheelSteps() == 0.0f ? zoom_ : zoom_ * std::pow(WHEEL_ZOOM, wheel_);
 }
 
 void Input::QueuePointerMove(glm::vec2 position) {
@@ -45,6 +50,9 @@ void Input::BeginFrame() {
     zoom_ = queuedZoom_;
     queuedDrag_ = glm::vec2(0.0f);
     queuedZoom_ = 1.0f;
+    wheel_ = queuedWheel_;
+    wheelTaken_ = false;
+    queuedWheel_ = 0.0f;
 }
 
 } // namespace engine

@@ -26,9 +26,15 @@ public:
     bool pointerIsTouch() const { return touch_; }
     // Turning and zooming the view, asked for in this frame: the pixels dragged with the
     // secondary mouse button or two fingers, and the zoom factor of the wheel or a pinch (above
-    // 1 closer, 1 when none). Neither is ever a press.
+    // 1 closer, 1 when none). Neither is ever a press. The wheel zooms only where the UI left it
+    // (a list that scrolls takes it).
     glm::vec2 viewDrag() const { return drag_; }
-    float viewZoom() const { return zoom_; }
+    float viewZoom() const;
+    // The wheel's notches turned in this frame (positive away from the player: up a list,
+    // closer to the board), 0 once the UI has taken them.
+    float wheelSteps() const { return wheelTaken_ ? 0.0f : wheel_; }
+    // The view's zoom for one notch of the wheel.
+    static constexpr float WHEEL_ZOOM = 1.12f;
 
     // --- What the host feeds (applied at the start of the next frame) ---
     void QueuePointerMove(glm::vec2 position);
@@ -41,10 +47,12 @@ public:
     void QueuePointerIsTouch(bool touch) { queuedTouch_ = touch; }
     void QueueViewDrag(glm::vec2 pixels) { queuedDrag_ += pixels; }
     void QueueViewZoom(float factor) { queuedZoom_ *= factor; }
+    void QueueWheel(float steps) { queuedWheel_ += steps; }
 
     // Raw press of this frame, before the UI took it (for the UI layer itself).
     bool rawPress() const { return pressed_; }
     void TakeByUi() { takenByUi_ = true; }
+    void TakeWheelByUi() { wheelTaken_ = true; }
     void BeginFrame();
 
 private:
@@ -56,6 +64,8 @@ private:
     bool touch_ = false;
     glm::vec2 drag_ { 0.0f };
     float zoom_ = 1.0f;
+    float wheel_ = 0.0f;
+    bool wheelTaken_ = false;
 
     glm::vec2 queuedPointer_ { -1.0f, -1.0f };
     bool queuedPress_ = false;
@@ -64,6 +74,7 @@ private:
     bool queuedTouch_ = false;
     glm::vec2 queuedDrag_ { 0.0f };
     float queuedZoom_ = 1.0f;
+    float queuedWheel_ = 0.0f;
 };
 
 } // namespace engine

@@ -52,4 +52,19 @@ UIElement* HitTest(Engine& engine, glm::vec2 point) {
     return nullptr;
 }
 
+UIPanel* ScrollTest(Engine& engine, glm::vec2 point) {
+    auto& objects = engine.objects();
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+        GameObject* o = it->get();
+        if (!o->activeInHierarchy()) continue;
+        auto* e = o->GetComponent<UIElement>();
+        if (!e || !e->BlocksPress() || !e->ScreenRect(engine.screenSize()).Contains(point))
+            continue;
+        auto* panel = dynamic_cast<UIPanel*>(e);
+        if (panel && panel->scrolls) return panel;
+        if (!panel || panel->blocksScroll) return nullptr;
+    }
+    return nullptr;
+}
+
 } // namespace engine

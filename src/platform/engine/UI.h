@@ -76,7 +76,16 @@ public:
     glm::vec4 color { 0.05f, 0.06f, 0.08f, 0.85f };
     float cornerRadius = 12.0f;
     bool blocksInput = true;
-    bool BlocksPress() const override { return blocksInput; }
+    bool BlocksPress() const override { return scrolls || blocksInput; }
+    // A panel that scrolls takes the wheel over it and a press on it, whose drag then scrolls it
+    // (neither reaches the game); the engine writes what was asked for in each frame, for its
+    // owner to read in its Update.
+    bool scrolls = false;
+    float wheelSteps = 0.0f; // notches turned away from the player: toward the list's top
+    float dragPixels = 0.0f; // how far the press held on it moved down the screen
+    // Whether it hides a panel that scrolls under it from the wheel: a see-through panel that
+    // only keeps presses from the board lets the wheel pass.
+    bool blocksScroll = true;
 };
 
 class UIText : public UIElement {
@@ -122,5 +131,7 @@ private:
 
 // The topmost visible element under `point` that takes presses, or nullptr.
 UIElement* HitTest(Engine& engine, glm::vec2 point);
+// The panel that scrolls under `point`, unless an element that takes presses lies over it there.
+UIPanel* ScrollTest(Engine& engine, glm::vec2 point);
 
 } // namespace engine

@@ -25,8 +25,6 @@ constexpr double FIRST_FRAME_DELTA = 1.0 / 60.0;
 constexpr double MAX_FRAME_DELTA = 0.1;
 // How long an idle loop (nothing drawn) waits for input before the next frame.
 constexpr double IDLE_WAIT = 1.0 / 60.0;
-// The view's zoom for one step of the mouse wheel.
-constexpr double WHEEL_ZOOM = 1.12;
 
 std::string& LastGlfwError() {
     static std::string text;
@@ -175,8 +173,7 @@ void GlfwHost::InstallCallbacks() {
     });
     glfwSetScrollCallback(window_, [](GLFWwindow* w, double, double dy) {
         GlfwHost* host = HostOf(w);
-        if (host->options_.realInput)
-            host->engine_.input().QueueViewZoom(static_cast<float>(std::pow(WHEEL_ZOOM, dy)));
+        if (host->options_.realInput) host->engine_.input().QueueWheel(static_cast<float>(dy));
     });
     glfwSetMouseButtonCallback(window_, [](GLFWwindow* w, int button, int action, int) {
         GlfwHost* host = HostOf(w);

@@ -415,6 +415,83 @@ TEST_F(EngineTest, AButtonsPressedLookEndsWithThePress) {
     }
 }
 
+// A panel that scrolls takes the wheel over it (the view's zoom then stays as it was) and the
+// drag of a press that began on it; elsewhere the wheel zooms the view, and a panel above the list
+// hides it from the wheel unless it lets the wheel through.
+TEST_F(EngineTest, ThePanelThatScrollsTakesTheWheelAndTheDragOverIt) {
+    auto* list = engine.CreateObject("list")->AddComponent<UIPanel>();
+    list->anchor = { 0.25f, 0.5f };
+    list->size = { 200.0f, 400.0f };
+    list->scrolls = true;
+    list->blocksInput = false; // scrolling alone makes it take presses
+    const glm::vec2 over { 320.0f, 360.0f }, beside { 960.0f, 360.0f };
+    Input& in = engine.input();
+
+    struct Wheel {
+        const char* what;
+        glm::vec2 at;
+        float steps;
+        float listGets;
+        float zoom;
+    } wheels[] = {
+        { "over the list", over, 2.0f, 2.0f, 1.0f },
+        { "back down over it", over, -1.5f, -1.5f, 1.0f },
+        { "beside it", beside, 1.0f, 0.0f, Input::WHEEL_ZOOM },
+        { "not turned", over, 0.0f, 0.0f, 1.0f },
+    };
+    for (const Wheel& w : wheels) {
+        in.QueuePointerMove(w.at);
+        in.QueueWheel(w.steps);
+        engine.Frame(DT);
+        EXPECT_FLOAT_EQ(list->wheelSteps, w.listGets) << w.what;
+        EXPECT_FLOAT_EQ(in.viewZoom(), w.zoom) << w.what;
+    }
+    // A pinch is no wheel: it zooms over the list too.
+    in.QueueViewZoom(1.5f);
+    engine.Frame(DT);
+    EXPECT_FLOAT_EQ(in.viewZoom(), 1.5f);
+
+    // A press on the list, dragged down then up, and let go: the list gets each frame's movement,
+    // and nothing once the press has lifted; the game never sees the press.
+    in.QueuePress(over);
+    engine.Frame(DT);
+    EXPECT_FALSE(in.PrimaryPressed());
+    const float moves[] = { 30.0f, -12.0f };
+    glm::vec2 at = over;
+    for (float dy : moves) {
+        at.y += dy;
+        in.QueuePointerMove(at);
+        engine.Frame(DT);
+        EXPECT_FLOAT_EQ(list->dragPixels, dy);
+    }
+    in.QueueRelease(at);
+    engine.Frame(DT);
+    in.QueuePointerMove(at + glm::vec2(0.0f, 50.0f));
+    engine.Frame(DT);
+    EXPECT_FLOAT_EQ(list->dragPixels, 0.0f) << "the press has lifted";
+    // A press that began beside the list drags nothing when it moves over it.
+    in.QueuePress(beside);
+    engine.Frame(DT);
+    in.QueuePointerMove(over);
+    engine.Frame(DT);
+    EXPECT_FLOAT_EQ(list->dragPixels, 0.0f);
+    in.QueueRelease(over);
+    engine.Frame(DT);
+
+    // A card over the list keeps the wheel from it; a see-through panel over the whole screen
+    // that lets the wheel through does not.
+    auto* cover = engine.CreateObject("cover")->AddComponent<UIPanel>();
+    cover->fullScreen = true;
+    for (bool passes : { false, true }) {
+        cover->blocksScroll = !passes;
+        in.QueuePointerMove(over);
+        in.QueueWheel(1.0f);
+        engine.Frame(DT);
+        EXPECT_FLOAT_EQ(list->wheelSteps, passes ? 1.0f : 0.0f) << passes;
+        EXPECT_FLOAT_EQ(in.viewZoom(), passes ? 1.0f : Input::WHEEL_ZOOM) << passes;
+    }
+}
+
 TEST_F(EngineTest, TopmostElementTakesThePress) {
     auto* lower = engine.CreateObject("lower")->AddComponent<UIButton>();
     auto* upper = engine.CreateObject("upper")->AddComponent<UIPanel>();
