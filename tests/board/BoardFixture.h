@@ -6,6 +6,7 @@
 #include "board/BoardCommands.h"
 #include "board/BoardManager.h"
 #include "board/GameRecord.h"
+#include "board/GameResume.h"
 #include "board/SavedGame.h"
 #include "highlights/BoardHighlights.h"
 #include "platform/ads_sdk/AdNetwork.h"
@@ -217,9 +218,11 @@ protected:
         saveFile += ".game";
         std::filesystem::remove(saveFile);
         board::SavedGame::SetFile(saveFile);
+        board::GameResume::requested = false; // no Continue left over from another test
     }
     void TearDown() override {
         BoardTest::TearDown();
+        board::GameResume::requested = false;
         board::SavedGame::SetFile({});
         for (const char* suffix : { "", ".corrupt", ".corrupt.2" }) {
             std::filesystem::path file = saveFile;

@@ -35,15 +35,6 @@ std::ostream& operator<<(std::ostream& out, const Snapshot& s) {
 
 class ResumeTest : public SavedGameTest {
 protected:
-    void SetUp() override {
-        SavedGameTest::SetUp();
-        GameResume::requested = false;
-    }
-    void TearDown() override {
-        SavedGameTest::TearDown();
-        GameResume::requested = false;
-    }
-
     // The board scene started anew, as Continue starts it.
     void Continue() {
         GameResume::requested = true;

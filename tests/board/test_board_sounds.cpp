@@ -34,7 +34,6 @@ protected:
         Audio::Close();
         Audio::SetMuted(false);
         SavedGameTest::TearDown();
-        board::GameResume::requested = false;
     }
 
     // The sounds started since the last call, by name: "move capture".

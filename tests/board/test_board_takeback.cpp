@@ -32,15 +32,6 @@ void PrintTo(const Snapshot& s, std::ostream* out) {
 
 class TakebackTest : public SavedGameTest {
 protected:
-    void SetUp() override {
-        SavedGameTest::SetUp();
-        GameResume::requested = false;
-    }
-    void TearDown() override {
-        SavedGameTest::TearDown();
-        GameResume::requested = false;
-    }
-
     void PlayAll(const std::string& moves) {
         std::istringstream words(moves);
         for (std::string move; words >> move;) Play(move);
