@@ -180,11 +180,13 @@ TEST_F(LevelGame, APositionSetUpWhileBlackThinksIsTheOneAnswered) {
 }
 
 TEST_F(LevelGame, PausedGameKeepsTheAnswerUntilItGoesOn) {
+    // Paused before black's turn starts: Club's search can end on its thread before the frame
+    // that started it polls, and the move would be played before the pause.
     SetLevel(4);
     Load(AFTER_E4);
+    headless_.engine().SetTimeScale(0.0f);
     headless_.Step();
     ASSERT_TRUE(LevelOpponent::Instance->Thinking());
-    headless_.engine().SetTimeScale(0.0f);
     ASSERT_TRUE(WaitForAnswer());
     for (int i = 0; i < 5; ++i) headless_.Step();
     EXPECT_EQ(Manager().Fen(), AFTER_E4);
