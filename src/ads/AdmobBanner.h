@@ -17,6 +17,7 @@ namespace ads {
 
 class AdmobBanner : public engine::Component {
 public:
+    ENGINE_COMPONENT(AdmobBanner, engine::Component)
     // The most recently created banner wrapper. Set at creation and never cleared by the game;
     // it reads as none once that wrapper is gone (its view then leaves the screen with it).
     static inline engine::Weak<AdmobBanner> _instance;

@@ -16,6 +16,7 @@ namespace ads {
 
 class AdmobInterstitial : public engine::Component {
 public:
+    ENGINE_COMPONENT(AdmobInterstitial, engine::Component)
     // The most recently created interstitial wrapper. Set at creation and never cleared by the
     // game; it reads as none once that wrapper is gone.
     static inline engine::Weak<AdmobInterstitial> _instance;

@@ -16,6 +16,7 @@ namespace ads {
 
 class AdmobOpenApp : public engine::Component {
 public:
+    ENGINE_COMPONENT(AdmobOpenApp, engine::Component)
     // The ad-unit identifier of the app-open format (setting "ad_unit_app_open").
     std::string _adUnitId;
     // The loaded ad; empty when none is held.

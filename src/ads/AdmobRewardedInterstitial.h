@@ -14,6 +14,7 @@ namespace ads {
 
 class AdmobRewardedInterstitial : public engine::Component {
 public:
+    ENGINE_COMPONENT(AdmobRewardedInterstitial, engine::Component)
     // The keyword every rewarded-interstitial request carries.
     static constexpr const char* KEYWORD = "chess";
 

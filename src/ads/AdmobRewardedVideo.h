@@ -15,6 +15,7 @@ namespace ads {
 
 class AdmobRewardedVideo : public engine::Component {
 public:
+    ENGINE_COMPONENT(AdmobRewardedVideo, engine::Component)
     // The loaded ad; empty when none is held.
     std::shared_ptr<ads_sdk::RewardedAd> _rewardedAd;
     // The ad-unit identifier of the rewarded format (setting "ad_unit_rewarded").

@@ -21,6 +21,7 @@ namespace ai {
 // running average of its response time for the end-of-game report.
 class ChessAI : public engine::Component {
 public:
+    ENGINE_COMPONENT(ChessAI, engine::Component)
     static ChessAI* Instance;
 
     ~ChessAI() override;

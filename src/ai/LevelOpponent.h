@@ -30,6 +30,7 @@ class OpponentBoard;
 
 class LevelOpponent : public engine::Component {
 public:
+    ENGINE_COMPONENT(LevelOpponent, engine::Component)
     static inline LevelOpponent* Instance = nullptr;
 
     ~LevelOpponent() override;

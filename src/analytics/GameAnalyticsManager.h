@@ -20,6 +20,7 @@ namespace analytics {
 
 class GameAnalyticsManager : public engine::Component {
 public:
+    ENGINE_COMPONENT(GameAnalyticsManager, engine::Component)
     // The one live manager: none until the first is created, and none again once it is gone
     // (when its engine is torn down).
     static inline engine::Weak<GameAnalyticsManager> Instance;

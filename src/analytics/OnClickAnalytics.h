@@ -17,6 +17,7 @@ namespace analytics {
 
 class OnClickAnalytics : public engine::Component {
 public:
+    ENGINE_COMPONENT(OnClickAnalytics, engine::Component)
     // The button found when the component started; none when its object has none.
     engine::Weak<engine::UIButton> button;
 

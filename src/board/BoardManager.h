@@ -52,6 +52,7 @@ class BoardManager : public engine::Component,
                      public ai::OpponentBoard,
                      public highlights::HighlightedBoard {
 public:
+    ENGINE_COMPONENT(BoardManager, engine::Component)
     // Square (x, y) is centred on world (x, 0, y) and spans half a square either side.
     static constexpr float TILE_SIZE = 1.0f;
     static constexpr float TILE_OFFSET = 0.5f;

@@ -20,6 +20,7 @@ class GameResume;
 
 class GameRecord : public engine::Component {
 public:
+    ENGINE_COMPONENT(GameRecord, engine::Component)
     void Start() override;
 
     // games/ in the folder of the default key-value store; empty (nothing written, the text

@@ -20,6 +20,7 @@ class BoardManager;
 
 class GameResume : public engine::Component {
 public:
+    ENGINE_COMPONENT(GameResume, engine::Component)
     // Set by the main menu's Continue, read (and cleared) by the next board scene's start.
     static inline bool requested = false;
     void Start() override;

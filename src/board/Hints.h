@@ -49,6 +49,7 @@ private:
 
 class Hints : public engine::Component {
 public:
+    ENGINE_COMPONENT(Hints, engine::Component)
     static constexpr int PER_GAME = 3;
     static constexpr int PER_AD = 3;
     // The store's key of the hints the main menu's ad won for the next game.
@@ -102,6 +103,7 @@ private:
 // says so in `note`.
 class NextGameHints : public engine::Component {
 public:
+    ENGINE_COMPONENT(NextGameHints, engine::Component)
     engine::Weak<engine::UIText> note;
 
     void Expect() { reward_.Expect(); }

@@ -23,6 +23,7 @@ namespace board {
 
 class PieceMotion : public engine::Component {
 public:
+    ENGINE_COMPONENT(PieceMotion, engine::Component)
     static constexpr double SLIDE_SECONDS = 0.2;
     static constexpr double TURN_SECONDS = 0.12; // a promoted pawn into its queen
     static constexpr float HOP_HEIGHT = 0.6f; // a knight's, at the middle of its move

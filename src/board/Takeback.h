@@ -23,6 +23,7 @@ class BoardManager;
 
 class Takeback : public engine::Component {
 public:
+    ENGINE_COMPONENT(Takeback, engine::Component)
     void Start() override;
 
     // Whether Undo() is setting the board up again at this moment (the same game goes on).

@@ -20,6 +20,7 @@ namespace highlights {
 
 class BoardHighlights : public engine::Component {
 public:
+    ENGINE_COMPONENT(BoardHighlights, engine::Component)
     // The five kinds, in the order PlaceAllTiles creates them on each square.
     enum class TileKind : uint8_t { Blue, Yellow, Red, Purple, Check };
     static constexpr std::array<TileKind, 5> TILE_KINDS

@@ -16,6 +16,7 @@ namespace highlights {
 
 class HoverHighlight : public engine::Component {
 public:
+    ENGINE_COMPONENT(HoverHighlight, engine::Component)
     engine::Template OutlinePrefab;
 
     void Start() override;

@@ -16,6 +16,7 @@ namespace highlights {
 
 class LastMoveMarker : public engine::Component {
 public:
+    ENGINE_COMPONENT(LastMoveMarker, engine::Component)
     // A flat marker a square in size, filled by the scene.
     engine::Template MarkerPrefab;
 

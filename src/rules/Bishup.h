@@ -7,6 +7,7 @@ namespace rules {
 // installed grid and each square reached is kept only when the move leaves the own king safe.
 class Bishup final : public Chessman {
 public:
+    ENGINE_COMPONENT(Bishup, Chessman)
     Bishup()
         : Chessman(PieceKind::Bishup) { }
     MoveGrid PossibleMoves() override;

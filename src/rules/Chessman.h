@@ -14,6 +14,7 @@ namespace rules {
 // BoardState::Current(), so whichever board is installed there is the one judged.
 class Chessman : public engine::Component {
 public:
+    ENGINE_COMPONENT(Chessman, engine::Component)
     int32_t currentX = 0;
     int32_t currentY = 0;
     bool isWhite = false;

@@ -10,6 +10,7 @@ class PieceRef;
 // and unmoved, the squares between empty and the passed and landing squares safe.
 class King final : public Chessman {
 public:
+    ENGINE_COMPONENT(King, Chessman)
     King()
         : Chessman(PieceKind::King) { }
     MoveGrid PossibleMoves() override;

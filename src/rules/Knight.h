@@ -7,6 +7,7 @@ namespace rules {
 // on the board, holds no own piece and the move leaves the own king safe.
 class Knight final : public Chessman {
 public:
+    ENGINE_COMPONENT(Knight, Chessman)
     Knight()
         : Chessman(PieceKind::Knight) { }
     MoveGrid PossibleMoves() override;

@@ -8,6 +8,7 @@ namespace rules {
 // toward row 7.
 class Pawn final : public Chessman {
 public:
+    ENGINE_COMPONENT(Pawn, Chessman)
     Pawn()
         : Chessman(PieceKind::Pawn) { }
     MoveGrid PossibleMoves() override;

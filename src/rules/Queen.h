@@ -7,6 +7,7 @@ namespace rules {
 // square reached is kept only when the move leaves the own king safe.
 class Queen final : public Chessman {
 public:
+    ENGINE_COMPONENT(Queen, Chessman)
     Queen()
         : Chessman(PieceKind::Queen) { }
     MoveGrid PossibleMoves() override;

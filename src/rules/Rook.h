@@ -7,6 +7,7 @@ namespace rules {
 // reached is kept only when the move leaves the own king safe.
 class Rook final : public Chessman {
 public:
+    ENGINE_COMPONENT(Rook, Chessman)
     Rook()
         : Chessman(PieceKind::Rook) { }
     MoveGrid PossibleMoves() override;

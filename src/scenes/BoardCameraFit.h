@@ -24,6 +24,7 @@ BoardView FitBoardView(float aspect, bool wholeFrame = false);
 // the board manager in every frame, so the pointer ray of a frame always uses that frame's view.
 class BoardCameraFit : public engine::Component {
 public:
+    ENGINE_COMPONENT(BoardCameraFit, engine::Component)
     void Start() override { Fit(); }
     void Update() override { Fit(); }
     // The view last fitted to the screen (its field of view over the whole screen), before any

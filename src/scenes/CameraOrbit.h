@@ -21,6 +21,7 @@ namespace scenes {
 
 class CameraOrbit : public engine::Component {
 public:
+    ENGINE_COMPONENT(CameraOrbit, engine::Component)
     static constexpr float DEGREES_PER_PIXEL = 0.25f; // of drag, per density-independent pixel
     static constexpr float MIN_ELEVATION = 22.0f;
     static constexpr float MAX_ELEVATION = 88.0f;

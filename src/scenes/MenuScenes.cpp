@@ -39,6 +39,7 @@ constexpr glm::vec3 BOARD_CENTRE { 3.5f, 0.0f, 3.5f };
 // its width in the picture.
 class MenuCameraFit : public engine::Component {
 public:
+    ENGINE_COMPONENT(MenuCameraFit, engine::Component)
     void Update() override {
         const glm::vec2 screen = gameObject()->engine().screenSize();
         const float aspect = screen.x / screen.y;
@@ -107,6 +108,7 @@ GameObject* AddCard(engine::Engine& e, const char* title, const char* subtitle, 
 // one column is kept, so turning the screen upright again restores it.
 class MenuCardFit : public engine::Component {
 public:
+    ENGINE_COMPONENT(MenuCardFit, engine::Component)
     struct Placed {
         engine::Weak<engine::UIElement> element;
         glm::vec2 offset { 0.0f }; // in the one column
@@ -203,6 +205,7 @@ engine::UIButton* AddLevelButton(
 // title, so it keeps its place beside the name at every screen size.
 class TitleKing : public engine::Component {
 public:
+    ENGINE_COMPONENT(TitleKing, engine::Component)
     engine::Weak<engine::UIText> title;
     float degreesPerSecond = 30.0f;
 
@@ -302,7 +305,7 @@ void FitMenuCard(GameObject* card, engine::UIText* note) {
         const MenuCardFit::Placed placed { element, element->offset };
         if (element == note) {
             fit->foot.push_back(placed);
-        } else if (dynamic_cast<engine::UIButton*>(element)) {
+        } else if (engine::ComponentCast<engine::UIButton>(element)) {
             if (fit->rows.empty() || fit->rows.back().front().offset.y != element->offset.y)
                 fit->rows.emplace_back();
             fit->rows.back().push_back(placed);

@@ -15,6 +15,7 @@ namespace ui {
 
 class BoardButtons : public engine::Component {
 public:
+    ENGINE_COMPONENT(BoardButtons, engine::Component)
     engine::Weak<engine::UIButton> undo;
     engine::Weak<engine::UIButton> hint;
     engine::Weak<board::Takeback> takeback;

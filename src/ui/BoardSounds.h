@@ -11,6 +11,7 @@ namespace ui {
 
 class BoardSounds : public engine::Component {
 public:
+    ENGINE_COMPONENT(BoardSounds, engine::Component)
     void Start() override;
 
     // The sound of a move that does not end the game (the game's end has a sound of its own).

@@ -7,6 +7,7 @@ namespace ui {
 
 class CameraRotate : public engine::Component {
 public:
+    ENGINE_COMPONENT(CameraRotate, engine::Component)
     // Degrees per second of game time.
     float Speed = 8.0f;
     void FixedUpdate() override;

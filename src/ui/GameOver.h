@@ -12,6 +12,7 @@ namespace ui {
 
 class GameOver : public engine::Component {
 public:
+    ENGINE_COMPONENT(GameOver, engine::Component)
     // The live game-over component; none outside its scene.
     static inline GameOver* Instance = nullptr;
     // The game-over panel, assigned in the scene.

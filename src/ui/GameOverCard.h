@@ -20,6 +20,7 @@ namespace ui {
 
 class GameOverCard : public engine::Component {
 public:
+    ENGINE_COMPONENT(GameOverCard, engine::Component)
     // Assigned in the scene: the panel (GameOver.gameOverUI); the card, whose object holds the
     // parts below it; and the tab. Card and tab are children of the panel.
     engine::Weak<engine::GameObject> gameOverUI;

@@ -15,6 +15,7 @@ namespace ui {
 
 class LevelButton : public engine::Component {
 public:
+    ENGINE_COMPONENT(LevelButton, engine::Component)
     engine::Weak<engine::UIButton> button;
     // Told the level each tap chose (the scene sends the analytics event).
     std::function<void(int)> onChosen;

@@ -10,6 +10,7 @@ class Question;
 
 class MainMenu : public engine::Component {
 public:
+    ENGINE_COMPONENT(MainMenu, engine::Component)
     // The question before a new game replaces the kept one; assigned in the scene when there is
     // a game to continue.
     engine::Weak<Question> newGameQuestion;

@@ -21,6 +21,7 @@ namespace ui {
 
 class MoveList : public engine::Component {
 public:
+    ENGINE_COMPONENT(MoveList, engine::Component)
     // In reference units: the taken pieces' figurines, the moves' text and rows.
     static constexpr float TAKEN_FONT_SIZE = 46.0f;
     static constexpr float TAKEN_ROW_HEIGHT = 54.0f;

@@ -12,6 +12,7 @@ namespace ui {
 
 class PauseButtonPlace : public engine::Component {
 public:
+    ENGINE_COMPONENT(PauseButtonPlace, engine::Component)
     // Assigned in the scene.
     engine::Weak<engine::UIButton> button;
     engine::Weak<engine::UIPanel> bars[2];

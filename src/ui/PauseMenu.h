@@ -15,6 +15,7 @@ class Question;
 
 class PauseMenu : public engine::Component {
 public:
+    ENGINE_COMPONENT(PauseMenu, engine::Component)
     // The pause panel is up. Static, so it outlives scene loads like the clock does.
     static inline bool GameIsPaused = false;
     // The pause panel, assigned in the scene; reads as none once the panel is destroyed.

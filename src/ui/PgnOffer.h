@@ -36,6 +36,7 @@ SavedNoteText SavedNote(const std::filesystem::path& file, glm::vec2 size, float
 
 class PgnOffer : public engine::Component {
 public:
+    ENGINE_COMPONENT(PgnOffer, engine::Component)
     // Hands a file to the player's browser as a download; set by the browser's entry point
     // before the first scene loads, unset on the desktop.
     static inline std::function<void(const std::string& name, const std::string& text)> download;

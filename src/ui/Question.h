@@ -13,6 +13,7 @@ namespace ui {
 
 class Question : public engine::Component {
 public:
+    ENGINE_COMPONENT(Question, engine::Component)
     // The answer buttons, confirming first; assigned in the scene.
     std::vector<engine::Weak<engine::UIButton>> answers;
 

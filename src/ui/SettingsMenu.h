@@ -16,6 +16,7 @@ namespace ui {
 
 class SettingsMenu : public engine::Component {
 public:
+    ENGINE_COMPONENT(SettingsMenu, engine::Component)
     // Assigned in the scene.
     engine::Weak<engine::GameObject> settingsUI;
     engine::Weak<engine::UIButton> soundButton;

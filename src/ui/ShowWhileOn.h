@@ -12,6 +12,7 @@ namespace ui {
 
 class ShowWhileOn : public engine::Component {
 public:
+    ENGINE_COMPONENT(ShowWhileOn, engine::Component)
     // Assigned in the scene.
     engine::Weak<engine::GameObject> target;
     std::string setting; // a key of the settings source, on unless set otherwise

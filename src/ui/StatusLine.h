@@ -17,6 +17,7 @@ namespace ui {
 
 class StatusLine : public engine::Component {
 public:
+    ENGINE_COMPONENT(StatusLine, engine::Component)
     // The bar and its text, assigned in the scene.
     engine::Weak<engine::UIPanel> bar;
     engine::Weak<engine::UIText> text;

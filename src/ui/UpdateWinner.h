@@ -10,6 +10,7 @@ namespace ui {
 
 class UpdateWinner : public engine::Component {
 public:
+    ENGINE_COMPONENT(UpdateWinner, engine::Component)
     // The text that names the winner, assigned in the scene.
     engine::Weak<engine::UIText> winner;
 

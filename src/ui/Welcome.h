@@ -6,6 +6,7 @@ namespace ui {
 
 class Welcome : public engine::Component {
 public:
+    ENGINE_COMPONENT(Welcome, engine::Component)
     // Loads the scene whose build index follows the active one.
     void StartGame();
 };

@@ -14,6 +14,7 @@ struct Ray {
 
 class Camera : public Component {
 public:
+    ENGINE_COMPONENT(Camera, Component)
     float fieldOfView = 50.0f; // vertical, degrees
     float nearPlane = 0.1f;
     float farPlane = 200.0f;

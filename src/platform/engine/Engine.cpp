@@ -284,8 +284,8 @@ void Engine::DispatchUi() {
     }
     if (!input_.rawPress() || !hit) return;
     input_.TakeByUi();
-    if (auto* button = dynamic_cast<UIButton*>(hit)) button->Click();
-    auto* panel = dynamic_cast<UIPanel*>(hit);
+    if (auto* button = ComponentCast<UIButton>(hit)) button->Click();
+    auto* panel = ComponentCast<UIPanel>(hit);
     if (panel && panel->scrolls) {
         dragScrolled_ = panel;
         dragFrom_ = p;

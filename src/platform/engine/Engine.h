@@ -100,7 +100,7 @@ public:
         for (auto& o : objects_) {
             if (o->destroyed()) continue;
             for (auto& c : o->components())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (T* t = ComponentCast<T>(c.get())) out.push_back(t);
         }
         return out;
     }

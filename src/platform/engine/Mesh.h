@@ -49,6 +49,7 @@ struct Material {
 
 class MeshRenderer : public Component {
 public:
+    ENGINE_COMPONENT(MeshRenderer, Component)
     MeshRenderer() = default;
     MeshRenderer(std::shared_ptr<const Mesh> m, Material mat)
         : mesh(std::move(m))
@@ -73,6 +74,7 @@ public:
 // The scene's sun: shines along the object's forward (+z) axis.
 class DirectionalLight : public Component {
 public:
+    ENGINE_COMPONENT(DirectionalLight, Component)
     glm::vec3 color { 1.0f, 0.97f, 0.92f };
     float intensity = 1.0f;
     glm::vec3 ambient { 0.28f, 0.29f, 0.32f };

@@ -103,7 +103,7 @@ std::optional<RaycastHit> Raycast(
     for (auto& o : engine.objects()) {
         if (!o->activeInHierarchy()) continue;
         for (auto& c : o->components()) {
-            auto* col = dynamic_cast<Collider*>(c.get());
+            auto* col = ComponentCast<Collider>(c.get());
             if (!col || col->layer != layer) continue;
             auto dist = col->Intersect(ray);
             if (!dist || *dist > maxDistance) continue;

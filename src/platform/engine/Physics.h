@@ -18,6 +18,7 @@ struct Mesh;
 // Both follow the object's world pose and scale.
 class Collider : public Component {
 public:
+    ENGINE_COMPONENT(Collider, Component)
     enum class Shape { Plane, Box };
     Shape shape = Shape::Box;
     std::string layer = "Default";

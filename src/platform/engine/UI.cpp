@@ -60,7 +60,7 @@ UIPanel* ScrollTest(Engine& engine, glm::vec2 point) {
         auto* e = o->GetComponent<UIElement>();
         if (!e || !e->BlocksPress() || !e->ScreenRect(engine.screenSize()).Contains(point))
             continue;
-        auto* panel = dynamic_cast<UIPanel*>(e);
+        auto* panel = ComponentCast<UIPanel>(e);
         if (panel && panel->scrolls) return panel;
         if (!panel || panel->blocksScroll) return nullptr;
     }

@@ -58,6 +58,7 @@ enum class TextAlign { Left, Center, Right };
 
 class UIElement : public Component {
 public:
+    ENGINE_COMPONENT(UIElement, Component)
     glm::vec2 anchor { 0.5f, 0.5f };
     glm::vec2 pivot { 0.5f, 0.5f };
     glm::vec2 offset { 0.0f };
@@ -73,6 +74,7 @@ public:
 
 class UIPanel : public UIElement {
 public:
+    ENGINE_COMPONENT(UIPanel, UIElement)
     glm::vec4 color { 0.05f, 0.06f, 0.08f, 0.85f };
     float cornerRadius = 12.0f;
     bool blocksInput = true;
@@ -90,6 +92,7 @@ public:
 
 class UIText : public UIElement {
 public:
+    ENGINE_COMPONENT(UIText, UIElement)
     std::string text;
     float fontSize = 28.0f; // reference units
     glm::vec4 color { 1.0f, 1.0f, 1.0f, 1.0f };
@@ -98,6 +101,7 @@ public:
 
 class UIButton : public UIElement {
 public:
+    ENGINE_COMPONENT(UIButton, UIElement)
     std::string label;
     float fontSize = 26.0f;
     glm::vec4 color { 0.20f, 0.42f, 0.78f, 1.0f };

@@ -230,7 +230,7 @@ void Renderer::Gather(const engine::Engine& engine, glm::vec3 cameraPosition) {
     for (const auto& object : engine.objects()) {
         if (object->destroyed() || !object->activeInHierarchy()) continue;
         for (const auto& component : object->components()) {
-            auto* renderer = dynamic_cast<const engine::MeshRenderer*>(component.get());
+            auto* renderer = engine::ComponentCast<engine::MeshRenderer>(component.get());
             if (!renderer) continue;
             const GpuMesh* mesh = meshes_.Get(renderer->mesh);
             if (!mesh) continue;

@@ -47,14 +47,14 @@ void DrawUi(const engine::Engine& engine, ScreenPainter& painter) {
     for (const auto& object : engine.objects()) {
         if (object->destroyed() || !object->activeInHierarchy()) continue;
         for (const auto& component : object->components()) {
-            auto* element = dynamic_cast<const engine::UIElement*>(component.get());
+            auto* element = engine::ComponentCast<engine::UIElement>(component.get());
             if (!element) continue;
             engine::Rect rect = element->ScreenRect(screen);
-            if (auto* button = dynamic_cast<const engine::UIButton*>(element)) {
+            if (auto* button = engine::ComponentCast<engine::UIButton>(element)) {
                 DrawButton(*button, rect, scale, painter);
-            } else if (auto* panel = dynamic_cast<const engine::UIPanel*>(element)) {
+            } else if (auto* panel = engine::ComponentCast<engine::UIPanel>(element)) {
                 painter.RoundedRect(rect, panel->color, panel->cornerRadius * scale);
-            } else if (auto* text = dynamic_cast<const engine::UIText*>(element)) {
+            } else if (auto* text = engine::ComponentCast<engine::UIText>(element)) {
                 painter.Text(
                     text->text, rect, text->fontSize * scale, text->color, ToAlign(text->align));
             }

@@ -2,6 +2,7 @@
 // routines against the clock, physics steps, ray casts and the UI taking presses.
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Mesh.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/UI.h"
@@ -20,6 +21,7 @@ std::vector<std::string> g_events;
 
 class Recorder : public Component {
 public:
+    ENGINE_COMPONENT(Recorder, Component)
     explicit Recorder(std::string tag)
         : tag(std::move(tag)) { }
     std::string tag;
@@ -315,8 +317,61 @@ TEST_F(EngineTest, ReparentingKeepsWorldPose) {
     EXPECT_NEAR(child->position().x, 2.0f, 1e-5) << "children follow their parent";
 }
 
+// A small hierarchy of component classes for the engine's own type ids: a base with a class
+// derived from it, an unrelated class, and one with a second base that is not a component (its
+// Component part does not start the object).
+struct Piece : Component {
+    ENGINE_COMPONENT(Piece, Component)
+};
+struct Rook : Piece {
+    ENGINE_COMPONENT(Rook, Piece)
+};
+struct Marker : Component {
+    ENGINE_COMPONENT(Marker, Component)
+};
+struct Talker {
+    virtual ~Talker() = default;
+    virtual std::string Say() const { return "talker"; }
+    int padding[3] {};
+};
+struct Mixed : Talker, Piece {
+    ENGINE_COMPONENT(Mixed, Piece)
+    std::string Say() const override { return "mixed"; }
+};
+
+// ComponentCast<T>(c) for every T of the list, against dynamic_cast on the same component.
+template <class... T> void ExpectCastsAgree(const Component* c) {
+    ([c] { EXPECT_EQ(ComponentCast<T>(c), dynamic_cast<const T*>(c)); }(), ...);
+}
+
+TEST_F(EngineTest, ComponentsAreFoundByTheirClassAndEveryBaseAsDynamicCastFindsThem) {
+    GameObject* o = engine.CreateObject("o");
+    auto* marker = o->AddComponent<Marker>();
+    auto* rook = o->AddComponent<Rook>();
+    auto* button = o->AddComponent<UIButton>();
+    auto* mixed = o->AddComponent<Mixed>();
+    for (const auto& c : o->components())
+        ExpectCastsAgree<Component, Piece, Rook, Marker, Mixed, UIElement, UIButton, UIPanel,
+            UIText, Camera, Collider, MeshRenderer>(c.get());
+
+    // The first component in order that is a T, by the class itself or by any of its bases.
+    EXPECT_EQ(o->GetComponent<Marker>(), marker);
+    EXPECT_EQ(o->GetComponent<Piece>(), rook);
+    EXPECT_EQ(o->GetComponent<Mixed>(), mixed);
+    EXPECT_EQ(o->GetComponent<UIElement>(), button);
+    EXPECT_EQ(o->GetComponent<UIPanel>(), nullptr);
+    EXPECT_EQ(o->GetComponent<Component>(), marker);
+    EXPECT_EQ(engine.FindAll<Piece>(), (std::vector<Piece*> { rook, mixed }));
+    EXPECT_EQ(engine.FindFirst<Rook>(), rook);
+    EXPECT_EQ(engine.FindFirst<Camera>(), nullptr);
+    // The object under its second base is where the C++ type says it is.
+    EXPECT_EQ(o->GetComponent<Mixed>()->Say(), "mixed");
+    EXPECT_EQ(ComponentCast<Piece>(static_cast<Component*>(nullptr)), nullptr);
+}
+
 TEST_F(EngineTest, TemplateAwakesAfterAllComponentsWithPresetFields) {
     struct Reader : Component {
+        ENGINE_COMPONENT(Reader, Component)
         int seen = -1;
         void Awake() override { seen = gameObject()->GetComponent<Recorder>() ? 1 : 0; }
     };

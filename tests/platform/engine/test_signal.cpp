@@ -157,6 +157,7 @@ TEST_F(SignalTest, SinkConnectsButLeavesEmittingToTheOwner) {
 // a listener lasts as long as the button.
 TEST_F(SignalTest, ButtonListenersEndWithTheirComponent) {
     struct Handler : Component {
+        ENGINE_COMPONENT(Handler, Component)
         int* clicks = nullptr;
         void Clicked() { ++*clicks; }
     };
