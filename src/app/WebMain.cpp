@@ -174,7 +174,12 @@ void Frame(void* arg) {
     if (++page.frames == 1) {
         // performance.now() counts from the start of the page's navigation.
         const double now = emscripten_get_now();
-        EM_ASM({ window.chess3dFirstFrameMs = $0; }, now);
+        EM_ASM(
+            {
+                window.chess3dFirstFrameMs = $0;
+                chess3dPage.firstFrame();
+            },
+            now);
         char line[64];
         std::snprintf(line, sizeof line, "web: first frame %.0f ms after the page began", now);
         engine::log::Info(Channel::Engine, line);

@@ -55,12 +55,21 @@ set_target_properties(chess3d PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CHESS3D_SITE_DIR}
   LINK_DEPENDS "${CHESS3D_SUBSET_FONTS};${CMAKE_CURRENT_LIST_DIR}/web/fs-fixes.js;${CHESS3D_PAGE_FILES}")
 # The runtime carries only what a web page needs. (The search stays at -O3, the rest of the page
-# is compiled for size: see the end of this file and bench/README.md.)
+# is compiled for size: see the end of this file and bench/README.md.) The renderer uses no WebGL
+# extension (everything it needs is WebGL 2 itself), so none is switched on at start: asking for
+# each one the browser has costs the first frame tens of milliseconds. No GL error of the
+# runtime's own making is kept beside the browser's, and no full-screen or pointer-lock request
+# waits for a gesture (the page makes none).
 target_link_options(chess3d PRIVATE
   -sENVIRONMENT=web
   -sUSE_GLFW=3
   -sMAX_WEBGL_VERSION=2
   -sMIN_WEBGL_VERSION=2
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
+  -sGL_SUPPORT_SIMPLE_ENABLE_EXTENSIONS=0
+  -sGL_EXTENSIONS_IN_PREFIXED_FORMAT=0
+  -sGL_TRACK_ERRORS=0
+  -sHTML5_SUPPORT_DEFERRING_USER_SENSITIVE_REQUESTS=0
   -sALLOW_MEMORY_GROWTH=1
   -sFORCE_FILESYSTEM=1
   -sMALLOC=emmalloc

@@ -33,17 +33,34 @@ std::tm Utc(std::chrono::system_clock::time_point when) {
     return utc;
 }
 
-// `when` in UTC as `format` (strftime) writes it. strftime rather than fmt, whose formatting
-// code would be the only fmt in the browser build: about 25 KB of its download.
-std::string UtcText(std::chrono::system_clock::time_point when, const char* format) {
-    const std::tm t = Utc(when);
-    char text[32];
-    const size_t length = std::strftime(text, sizeof text, format, &t);
-    return std::string(text, length);
+// `value` in `width` decimal digits, zeros in front (as strftime's %Y, %m, %d, %H, %M, %S
+// write a year from 1000 on and the rest). Written by hand: the browser's strftime is a script of
+// its own, about 2 KB of the first download for these two stamps.
+void AppendDigits(std::string& text, int value, int width) {
+    char digits[8];
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+        digits[i] = static_cast<char>('0' + value % 10);
+    text.append(digits, static_cast<size_t>(width));
 }
 
+// "2026.12.24": the date of `t`, with `between` between its parts.
+std::string UtcDate(const std::tm& t, char between) {
+    std::string text;
+    AppendDigits(text, t.tm_year + 1900, 4);
+    text += between;
+    AppendDigits(text, t.tm_mon + 1, 2);
+    text += between;
+    AppendDigits(text, t.tm_mday, 2);
+    return text;
+}
+
+// "2026-12-24-081530.pgn", with "-2" and on before ".pgn" for the second game of one second.
 std::string FileName(std::chrono::system_clock::time_point when, int number) {
-    const std::string stamp = UtcText(when, "%Y-%m-%d-%H%M%S");
+    const std::tm t = Utc(when);
+    std::string stamp = UtcDate(t, '-') + '-';
+    AppendDigits(stamp, t.tm_hour, 2);
+    AppendDigits(stamp, t.tm_min, 2);
+    AppendDigits(stamp, t.tm_sec, 2);
     return number > 1 ? stamp + "-" + std::to_string(number) + ".pgn" : stamp + ".pgn";
 }
 
@@ -74,7 +91,7 @@ void GameRecord::Start() {
 std::string GameRecord::PgnOf(
     const BoardManager& board, GameEnding ending, std::chrono::system_clock::time_point when) {
     rules::PgnGame game;
-    game.date = UtcText(when, "%Y.%m.%d");
+    game.date = UtcDate(Utc(when), '.');
     game.white = "Player";
     game.black = "chess3d";
     if (!board.FromStartPosition()) game.setUpFen = board.SetUpFen();

@@ -142,6 +142,34 @@ TEST_F(RecordTest, GamesEndingInTheSameSecondGetFilesOfTheirOwn) {
     EXPECT_NE(ReadAll(files[0]).find("\n{White resigns} 0-1"), std::string::npos);
 }
 
+// The stamps keep their zeros in front, at the turn of a year and on a leap day too.
+TEST_F(RecordTest, FileNamesAndDatesAreWrittenInFullDigits) {
+    struct Moment {
+        std::chrono::sys_days day;
+        int hour, minute, second;
+        const char* file;
+        const char* date;
+    };
+    using std::chrono::year;
+    const Moment moments[] = {
+        { year(2027) / 1 / 5, 3, 4, 9, "2027-01-05-030409.pgn", "2027.01.05" },
+        { year(2028) / 2 / 29, 23, 59, 59, "2028-02-29-235959.pgn", "2028.02.29" },
+        { year(1999) / 12 / 31, 0, 0, 0, "1999-12-31-000000.pgn", "1999.12.31" },
+    };
+    StartScene();
+    for (const Moment& m : moments) {
+        engine::localclock::Use(m.day + std::chrono::hours(m.hour) + std::chrono::minutes(m.minute)
+            + std::chrono::seconds(m.second));
+        SetUpFen(board::BoardManager::START_FEN);
+        board->Resign();
+        ASSERT_NE(Record(), nullptr);
+        EXPECT_EQ(Record()->lastFile().filename(), m.file);
+        EXPECT_NE(
+            Record()->lastPgn().find(std::string("[Date \"") + m.date + "\"]"), std::string::npos)
+            << Record()->lastPgn();
+    }
+}
+
 TEST_F(RecordTest, AFolderThatCannotBeWrittenIsLoggedAndSavedLater) {
     std::ofstream(gamesFolder) << "a file where the folder should be";
     StartScene();

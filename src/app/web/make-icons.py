@@ -4,7 +4,9 @@
 usage: make-icons.py OUT_DIR   writes OUT_DIR/icon-192.png and OUT_DIR/icon-512.png
 
 The picture is made of shapes in a unit square (y down) and sampled 3x3 per pixel. Everything
-that matters lies inside the middle 80%, so the icons may be cut to a circle (maskable)."""
+that matters lies inside the middle 80%, so the icons may be cut to a circle (maskable). The
+few flat colours and their blends at the edges come to a few dozen colours, so the PNGs are
+written with a palette: a byte a pixel instead of three, about half the bytes."""
 import os
 import struct
 import sys
@@ -45,9 +47,10 @@ def colour(x, y):
 
 
 def render(size, samples=3):
+    """The icon's pixels, rows of (r, g, b) tuples."""
     rows = []
     for py in range(size):
-        row = bytearray([0])  # PNG filter: none
+        row = []
         for px in range(size):
             r = g = b = 0
             for sy in range(samples):
@@ -58,18 +61,26 @@ def render(size, samples=3):
                     g += c[1]
                     b += c[2]
             n = samples * samples
-            row += bytes((round(r / n), round(g / n), round(b / n)))
-        rows.append(bytes(row))
-    return b"".join(rows)
+            row.append((round(r / n), round(g / n), round(b / n)))
+        rows.append(row)
+    return rows
 
 
-def png(size, pixels):
+def png(rows):
+    """An 8-bit palette PNG of `rows` (at most 256 colours; each row unfiltered, which packs
+    these flat areas best)."""
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
 
-    header = struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0)  # 8-bit RGB
+    palette = sorted({c for row in rows for c in row})
+    if len(palette) > 256:
+        raise ValueError(f"{len(palette)} colours do not fit a palette")
+    index = {c: i for i, c in enumerate(palette)}
+    pixels = b"".join(b"\0" + bytes(index[c] for c in row) for row in rows)
+    header = struct.pack(">IIBBBBB", len(rows[0]), len(rows), 8, 3, 0, 0, 0)  # 8-bit palette
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
+            + chunk(b"PLTE", b"".join(bytes(c) for c in palette))
             + chunk(b"IDAT", zlib.compress(pixels, 9)) + chunk(b"IEND", b""))
 
 
@@ -81,7 +92,7 @@ def main():
     for size in (192, 512):
         path = os.path.join(out, f"icon-{size}.png")
         with open(path + ".partial", "wb") as f:
-            f.write(png(size, render(size, 3 if size < 300 else 2)))
+            f.write(png(render(size, 3 if size < 300 else 2)))
         os.replace(path + ".partial", path)
 
 

@@ -1,13 +1,14 @@
 // The device SDK's background work in the browser: an interval timer of the page writes the
-// queue once a second and starts the next post with the page's fetch; the answer comes back as
-// a callback on the main thread, which then starts the next batch at once after a delivery.
+// queue once a second and starts the next post with the page's fetch(); the answer's status
+// comes back as a call on the main thread (chess3d_analytics_posted), which then starts the next
+// batch at once after a delivery. A post that gets no answer in the request's time is aborted
+// and counts as no answer, as a refused connection or a page offline does.
 // Known limits: one batch is on its way at a time, and a page that closes mid-post leaves the
 // batch to the next visit.
 #include "platform/analytics_sdk/DeviceSdk.h"
 
-#include <cstring>
+#include <emscripten/emscripten.h>
 #include <emscripten/eventloop.h>
-#include <emscripten/fetch.h>
 
 namespace analytics_sdk {
 
@@ -15,26 +16,71 @@ namespace {
 
 constexpr auto FLUSH_INTERVAL = std::chrono::seconds(1);
 
-// One batch on its way: the request and the header list must live until the fetch is done.
-struct WebPost {
-    EventQueue::Batch batch;
-    HttpRequest request;
-    std::vector<std::string> headerTexts;
-    std::vector<const char*> headers;
+// Posts `body` to `url` with `headerCount` headers (name and value after each other in
+// `headers`); calls chess3d_analytics_posted(post, status) once, with status 0 when no answer
+// came in `timeoutMs`, the network failed or the request could not be made.
+EM_JS(void, WebPost,
+    (int post, const char* url, const char* const* headers, int headerCount, const char* body,
+        int bodySize, int timeoutMs),
+    {
+        var answered = false;
+        var abort = new AbortController();
+        var timer = setTimeout(
+            function() { abort.abort(); }, timeoutMs);
+        var answer = function(status) {
+            if (answered) return;
+            answered = true;
+            clearTimeout(timer);
+            Module["_chess3d_analytics_posted"](post, status);
+        };
+        try {
+            var init = { method : "POST", headers : {}, signal : abort.signal };
+            for (var i = 0; i < headerCount; ++i)
+                init.headers[UTF8ToString(HEAPU32[(headers >> 2) + 2 * i])]
+                    = UTF8ToString(HEAPU32[(headers >> 2) + 2 * i + 1]);
+            init.body = HEAPU8.slice(body, body + bodySize);
+            fetch(UTF8ToString(url), init)
+                .then(
+                    function(response) { answer(response.status); }, function() { answer(0); });
+        } catch (error) {
+            setTimeout(
+                function() { answer(0); }, 0);
+        }
+    });
+
+// The sender that waits for the page's answers, and how to hand it one. (The background is the
+// SDK's own type; the page's call reaches it through this.)
+struct Listener {
+    void* background = nullptr;
+    void (*answered)(void* background, int post, int status) = nullptr;
 };
+
+Listener& CurrentListener() {
+    static Listener listener;
+    return listener;
+}
 
 } // namespace
 
 struct DeviceSdk::Background {
     explicit Background(DeviceSdk& sdk)
-        : sdk(sdk) { }
+        : sdk(sdk) {
+        CurrentListener() = { this, [](void* self, int post, int status) {
+                                 static_cast<Background*>(self)->Answered(post, status);
+                             } };
+    }
+    ~Background() {
+        if (CurrentListener().background == this) CurrentListener() = {};
+    }
     // Posts the oldest batch when none is on its way and no back-off is being waited out.
     void PollSend();
-    static void FetchDone(emscripten_fetch_t* fetch);
+    // The page's answer to post number `post`: its HTTP status, 0 for none.
+    void Answered(int post, int status);
 
     DeviceSdk& sdk;
     long timer = 0; // the page's interval timer
-    std::unique_ptr<WebPost> inFlight;
+    int posts = 0; // posts started, which numbers them
+    std::optional<EventQueue::Batch> inFlight;
 };
 
 void DeviceSdk::BackgroundDeleter::operator()(Background* background) const {
@@ -67,41 +113,34 @@ void DeviceSdk::Background::PollSend() {
     if (!sdk.sending() || inFlight || !sdk.Due()) return;
     auto batch = sdk.NextBatch();
     if (!batch) return;
-    auto post = std::make_unique<WebPost>();
-    post->request = SignedRequest(sdk.options_.sender, batch->body);
-    post->batch = std::move(*batch);
-    for (const auto& [name, value] : post->request.headers) {
-        post->headerTexts.push_back(name);
-        post->headerTexts.push_back(value);
+    const HttpRequest request = SignedRequest(sdk.options_.sender, batch->body);
+    std::vector<const char*> headers;
+    for (const auto& [name, value] : request.headers) {
+        headers.push_back(name.c_str());
+        headers.push_back(value.c_str());
     }
-    for (const auto& text : post->headerTexts) post->headers.push_back(text.c_str());
-    post->headers.push_back(nullptr);
-
-    emscripten_fetch_attr_t attr;
-    emscripten_fetch_attr_init(&attr);
-    std::strcpy(attr.requestMethod, "POST");
-    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
-    attr.requestHeaders = post->headers.data();
-    attr.requestData = post->request.body.data();
-    attr.requestDataSize = post->request.body.size();
-    attr.timeoutMSecs = static_cast<unsigned long>(post->request.timeout.count());
-    attr.userData = this;
-    attr.onsuccess = FetchDone;
-    attr.onerror = FetchDone;
-    const std::string url = post->request.url;
-    inFlight = std::move(post);
-    emscripten_fetch(&attr, url.c_str());
+    inFlight = std::move(*batch);
+    // The page copies everything it needs before this returns.
+    WebPost(++posts, request.url.c_str(), headers.data(), static_cast<int>(request.headers.size()),
+        request.body.data(), static_cast<int>(request.body.size()),
+        static_cast<int>(request.timeout.count()));
 }
 
-void DeviceSdk::Background::FetchDone(emscripten_fetch_t* fetch) {
-    auto* background = static_cast<Background*>(fetch->userData);
+void DeviceSdk::Background::Answered(int post, int status) {
+    if (post != posts || !inFlight) return; // not the post on its way
     HttpResponse response;
-    response.status = fetch->status;
+    response.status = status;
     if (response.status == 0) response.error = "no answer from the collector";
-    emscripten_fetch_close(fetch);
-    auto post = std::move(background->inFlight);
-    if (post && background->sdk.Finish(post->batch, response)) background->PollSend();
-    background->sdk.Pump();
+    const EventQueue::Batch batch = std::move(*inFlight);
+    inFlight.reset();
+    if (sdk.Finish(batch, response)) PollSend();
+    sdk.Pump();
 }
 
 } // namespace analytics_sdk
+
+// The page's answer to a post of the analytics sender (WebPost above).
+extern "C" EMSCRIPTEN_KEEPALIVE void chess3d_analytics_posted(int post, int status) {
+    const analytics_sdk::Listener listener = analytics_sdk::CurrentListener();
+    if (listener.answered) listener.answered(listener.background, post, status);
+}
