@@ -4,7 +4,9 @@
 # publishes.
 #
 # The fonts are cut down at build time (fonttools' pyftsubset) to the characters the game draws,
-# which makes them a small part of the first download. After the link, terser shrinks the
+# which makes them a small part of the first download. Of their tables only what the renderer's
+# stb_truetype reads is kept (outlines, metrics, the character map, kerning), not the formula
+# layout (MATH, which would keep glyphs of its own), substitutions or glyph classes. After the link, terser shrinks the
 # script, and make-worker.py writes the service worker (sw.js) for whatever the site folder then
 # holds, with each file's hash, so the list it keeps offline follows the build.
 find_program(CHESS3D_PYFTSUBSET pyftsubset REQUIRED)
@@ -27,6 +29,7 @@ foreach(font DejaVuSans DejaVuSans-Bold)
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CHESS3D_SUBSET_DIR}
     COMMAND ${CHESS3D_PYFTSUBSET} ${CHESS3D_FONT_DIR}/${font}.ttf
             --unicodes=${CHESS3D_FONT_UNICODES_${font}} --layout-features=kern
+            --drop-tables+=MATH,GSUB,GDEF
             --no-hinting --desubroutinize --output-file=${subset}
     DEPENDS ${CHESS3D_FONT_DIR}/${font}.ttf
     COMMENT "Font subset ${font}.ttf"
