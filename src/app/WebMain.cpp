@@ -1,11 +1,12 @@
-// chess3d in the browser: the window host on the page's canvas (emscripten's GLFW over WebGL 2),
-// stepped by the browser's main loop instead of a while loop, one GlfwHost::Step per animation
-// frame. Log records go to the browser console. The page (web/index.html) keeps the home folder,
-// with the key-value store, the saved game and the analytics queue, in browser storage, loaded
-// before main and copied back after every batch of writes. A quit closes the game as on the
-// desktop (the engine goes, its store saved), then the page shows a card to play again. A setting
-// of the address that is not understood is named in a notice over the game, which runs without
-// it; a window that cannot open or a render error shows a card in place of a black page.
+// chess3d in the browser: the window host on the page's canvas (GLFW's calls over WebGL 2, see
+// platform/host/GlfwWeb.cpp), stepped by the browser's animation frames instead of a while loop,
+// one GlfwHost::Step per frame. Log records go to the browser console. The page (web/index.html)
+// keeps the home folder, with the key-value store, the saved game and the analytics queue, in
+// browser storage, loaded before main and copied back after every batch of writes. A quit closes
+// the game as on the desktop (the engine goes, its store saved), then the page shows a card to play
+// again. A setting of the address that is not understood is named in a notice over the game, which
+// runs without it; a window that cannot open or a render error shows a card in place of a black
+// page.
 #include "ai/LevelOpponent.h"
 #include "app/Startup.h"
 #include "board/BoardCommands.h"
@@ -122,11 +123,10 @@ engine::Insets PageSafeInsets(double devicePixelsPerCss) {
     return { px(css[0]), px(css[1]), px(css[2]), px(css[3]) };
 }
 
-// Ends the game for good: no more frames, the analytics queue written, then the engine (which
-// saves the store) and the window.
+// Ends the game for good: no more frames (Frame asks for none once the host is gone), the
+// analytics queue written, then the engine (which saves the store) and the window.
 void Stop(Page& page, const char* line) {
     engine::log::Info(Channel::Engine, line);
-    emscripten_cancel_main_loop();
     app::Stop();
     page.host.reset();
     page.window = nullptr;
@@ -153,8 +153,10 @@ void ChooseQuality(Page& page, double stepMs) {
 }
 
 // One animation frame: follow the canvas's size, then the same Step the desktop loop runs.
-void Frame(void* arg) {
+// Whether to go on with the next frame: not once the game has stopped.
+EM_BOOL Frame(double, void* arg) {
     Page& page = *static_cast<Page*>(arg);
+    if (!page.host) return EM_FALSE;
     glm::ivec2 wanted = CanvasPixels();
     int width = 0, height = 0;
     glfwGetFramebufferSize(page.window, &width, &height);
@@ -212,6 +214,7 @@ void Frame(void* arg) {
         Stop(page, "web: closing");
         EM_ASM({ chess3dPage.closed(); });
     }
+    return page.host ? EM_TRUE : EM_FALSE;
 }
 
 // A short word over the running game.
@@ -509,6 +512,6 @@ int main(int argc, char** argv) {
     // hidden (chess3d_hidden).
     app::RunAnalyticsWith(page.host->engine());
     page.host->engine().LoadScene(0);
-    emscripten_set_main_loop_arg(Frame, &page, 0, false);
+    emscripten_request_animation_frame_loop(Frame, &page);
     return 0;
 }

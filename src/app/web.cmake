@@ -43,7 +43,17 @@ add_custom_command(OUTPUT ${CHESS3D_ICONS}
   DEPENDS ${CMAKE_CURRENT_LIST_DIR}/web/make-icons.py
   COMMENT "Icons of the web app"
   VERBATIM)
-add_custom_target(chess3d_site_files DEPENDS ${CHESS3D_SUBSET_FONTS} ${CHESS3D_ICONS})
+# The fonts go to the page in one data file, to be read at the paths the renderer reads them
+# from on the desktop (web/data-files.js writes them there before main).
+set(CHESS3D_DATA ${CHESS3D_SITE_DIR}/chess3d.data)
+add_custom_command(OUTPUT ${CHESS3D_DATA}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/web/make-data.py ${CHESS3D_DATA}
+          ${CHESS3D_SUBSET_DIR}/DejaVuSans.ttf@${CHESS3D_FONT_DIR}/DejaVuSans.ttf
+          ${CHESS3D_SUBSET_DIR}/DejaVuSans-Bold.ttf@${CHESS3D_FONT_DIR}/DejaVuSans-Bold.ttf
+  DEPENDS ${CHESS3D_SUBSET_FONTS} ${CMAKE_CURRENT_LIST_DIR}/web/make-data.py
+  COMMENT "Data file of the web app"
+  VERBATIM)
+add_custom_target(chess3d_site_files DEPENDS ${CHESS3D_DATA} ${CHESS3D_ICONS})
 
 add_executable(chess3d ${CMAKE_CURRENT_LIST_DIR}/WebMain.cpp)
 target_link_libraries(chess3d PRIVATE chess3d_host_window chess3d_scenes chess3d_app)
@@ -56,7 +66,7 @@ set(CHESS3D_PAGE_FILES
   ${CMAKE_CURRENT_LIST_DIR}/web/minify.cjs)
 set_target_properties(chess3d PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CHESS3D_SITE_DIR}
-  LINK_DEPENDS "${CHESS3D_SUBSET_FONTS};${CMAKE_CURRENT_LIST_DIR}/web/fs-fixes.js;${CHESS3D_PAGE_FILES}")
+  LINK_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/web/fs-fixes.js;${CMAKE_CURRENT_LIST_DIR}/web/data-files.js;${CHESS3D_PAGE_FILES}")
 # The runtime carries only what a web page needs. (The search stays at -O3, the rest of the page
 # is compiled for size: see the end of this file and bench/README.md.) The renderer uses no WebGL
 # extension (everything it needs is WebGL 2 itself), so none is switched on at start: asking for
@@ -65,7 +75,6 @@ set_target_properties(chess3d PROPERTIES
 # waits for a gesture (the page makes none).
 target_link_options(chess3d PRIVATE
   -sENVIRONMENT=web
-  -sUSE_GLFW=3
   -sMAX_WEBGL_VERSION=2
   -sMIN_WEBGL_VERSION=2
   -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
@@ -79,9 +88,8 @@ target_link_options(chess3d PRIVATE
   -sTEXTDECODER=2
   -lidbfs.js
   "SHELL:--pre-js ${CMAKE_CURRENT_LIST_DIR}/web/fs-fixes.js"
-  -sEXPORTED_RUNTIME_METHODS=ccall,FS,addRunDependency,removeRunDependency,UTF8ToString
-  "SHELL:--preload-file ${CHESS3D_SUBSET_DIR}/DejaVuSans.ttf@${CHESS3D_FONT_DIR}/DejaVuSans.ttf"
-  "SHELL:--preload-file ${CHESS3D_SUBSET_DIR}/DejaVuSans-Bold.ttf@${CHESS3D_FONT_DIR}/DejaVuSans-Bold.ttf")
+  "SHELL:--pre-js ${CMAKE_CURRENT_LIST_DIR}/web/data-files.js"
+  -sEXPORTED_RUNTIME_METHODS=ccall,FS,addRunDependency,removeRunDependency,UTF8ToString)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/web/manifest.webmanifest
   ${CHESS3D_SITE_DIR}/manifest.webmanifest COPYONLY)
 find_program(CHESS3D_NODE node REQUIRED)
