@@ -40,8 +40,9 @@ constexpr const char* USAGE = R"(usage: chess3d [options]
   --capture-dir DIR     F12 writes DIR/capture-N.png of the next frame
   --scene N             start in the scene of build index N (default 0)
   --no-vsync            do not wait for the display's refresh
-  --on-demand           with --bench-frames: draw only frames that show something new, as play
-                        does (an idle frame then costs its engine step and the check alone)
+  --on-demand           with --bench-frames, --scenario or --screenshot: draw only frames that
+                        show something new, as play does (an idle frame then costs its engine
+                        step and the check alone; a screenshot is always drawn afresh)
   --set key=value       a setting, e.g. log=info, msaa=0 (samples), shadow_map=0 (texels; 0 is
                         no shadows), font=FILE and bold_font=FILE (TrueType fonts of the UI)
 )";
@@ -118,9 +119,10 @@ std::optional<int> PositiveInt(const std::string& text) {
     if (options.scenario || options.screenshot || options.benchFrames)
         options.window.fixedDelta = SCRIPTED_FRAME_DELTA;
     if (options.scenario) options.window.realInput = false;
-    // Play draws on demand; scripts and screenshots draw every frame they step.
-    options.window.renderOnDemand
-        = options.benchFrames ? options.onDemand : !options.scenario && !options.screenshot;
+    // Play draws on demand; timing runs, scripts and screenshots draw every frame they step
+    // unless --on-demand asks them to draw as play does.
+    const bool scripted = options.benchFrames || options.scenario || options.screenshot;
+    options.window.renderOnDemand = scripted ? options.onDemand : true;
     if (options.benchFrames) options.window.vsync = false;
     return std::nullopt;
 }

@@ -25,7 +25,7 @@ click FoldButton
 frames 2
 screenshot $WORK/folded-$size.png
 SCRIPT
-    xvfb-run -a -s "-screen 0 1280x900x24" "$CHESS3D" --size "$size" --set ads_fill=off \
+    xvfb-run -a -s "-screen 0 1280x900x24" "$CHESS3D" --size "$size" --on-demand --set ads_fill=off \
         --scenario "$WORK/mate-$size.scenario" >"$WORK/chess3d-$size.log" 2>&1 || {
         echo "card_e2e: FAIL: the scenario run at $size failed; its output:" >&2
         cat "$WORK/chess3d-$size.log" >&2

@@ -33,7 +33,7 @@ echo "$out" | grep -q "quality takes low or high, got 'medium'" || fail "quality
 echo "ok: quality=medium is refused"
 
 for q in high low; do
-    "${XVFB[@]}" "$CHESS3D" --scene 2 --frames 20 --set "quality=$q" --set ads_fill=off \
+    "${XVFB[@]}" "$CHESS3D" --scene 2 --frames 20 --on-demand --set "quality=$q" --set ads_fill=off \
         --screenshot "$WORK/board-$q.png" >"$WORK/board-$q.log" 2>&1 \
         || fail "the $q screenshot failed: $(cat "$WORK/board-$q.log")"
 done
@@ -48,7 +48,7 @@ tap-square 3 6
 frames 10
 screenshot $WORK/selected.png
 SCRIPT
-"${XVFB[@]}" "$CHESS3D" --set ads_fill=off --scenario "$WORK/select.txt" >"$WORK/select.log" 2>&1 \
+"${XVFB[@]}" "$CHESS3D" --on-demand --set ads_fill=off --scenario "$WORK/select.txt" >"$WORK/select.log" 2>&1 \
     || fail "the selection scenario failed: $(cat "$WORK/select.log")"
 "$PROBE" tiles "$WORK/selected.png" || fail "tiles (picture in $WORK)"
 echo "render_quality: passed"

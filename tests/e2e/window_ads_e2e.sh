@@ -18,6 +18,9 @@ if [ "${1:-}" = "--inside-x" ]; then
     touch "$WORK/x-server-started"
     eval "$("$PROBE" ads-where 1280 720 1)" || fail "the probe could not lay out the ad"
     # Loads take 2 frames and an ad can be closed after half a second, to keep the run short.
+    # The window draws as play does (--on-demand), only the frames that show something new: the
+    # seconds of a banner standing still cost their game steps, not a software-rendered picture
+    # each. The screenshots are drawn afresh.
     cat >"$WORK/ads.scenario" <<SCRIPT
 ads latency 2
 frames 1
@@ -42,7 +45,7 @@ seconds 4
 expect-ads banner: none
 screenshot $WORK/banner-gone.png
 SCRIPT
-    "$CHESS3D" --size 1280x720 --set ads_closable_after=0.5 --scenario "$WORK/ads.scenario" >"$WORK/chess3d.log" 2>&1 \
+    "$CHESS3D" --size 1280x720 --on-demand --set ads_closable_after=0.5 --scenario "$WORK/ads.scenario" >"$WORK/chess3d.log" 2>&1 \
         || fail "the scenario run failed; its output:
 $(cat "$WORK/chess3d.log")"
     "$PROBE" ads-check "$WORK" 1 || fail "the ads' pixels are wrong (screenshots in $WORK)"

@@ -107,9 +107,10 @@ $(cat "$WORK/chess3d-input.log")"
     wait "$pid" 2>/dev/null
     trap - EXIT
 
-    # The game above is kept, so Play asks before a new game. The window renders every frame
-    # of a script; without a banner (its coming and going is window_ads_e2e's) the board is
-    # clear as soon as it stands.
+    # The game above is kept, so Play asks before a new game. The window draws the script's
+    # frames as play does (--on-demand: only frames that show something new; the screenshots
+    # afresh); without a banner (its coming and going is window_ads_e2e's) the board is clear
+    # as soon as it stands.
     cat >"$WORK/game.scenario" <<SCRIPT
 ads fill off
 frames 3
@@ -127,7 +128,7 @@ tap-square 3 4
 seconds 2
 screenshot $WORK/scenario-answered.png
 SCRIPT
-    "$CHESS3D" --scenario "$WORK/game.scenario" >"$WORK/chess3d-scenario.log" 2>&1 \
+    "$CHESS3D" --on-demand --scenario "$WORK/game.scenario" >"$WORK/chess3d-scenario.log" 2>&1 \
         || fail "the scenario run failed; its output:
 $(cat "$WORK/chess3d-scenario.log")"
     "$PROBE" game "$WORK/scenario-board.png" "$WORK/scenario-selected.png" "$WORK/scenario-answered.png" \

@@ -2,7 +2,9 @@
 # folder that must stay empty (the test sandbox_home_untouched fails otherwise), and each test
 # gets config, data, state and cache folders of its own. Temporary files go to the sandbox's
 # tmp/ (TMPDIR, and TEST_TMPDIR for GoogleTest's TempDir()), so runs in other build trees on
-# the same machine never meet them. The functions serve both CMake (tests
+# the same machine never meet them. The graphics driver's shader cache (Mesa's) is one folder of
+# the sandbox for all tests: a software-rendered window compiles its shaders once a run, not once
+# a launch (the game's own cache folder stays each test's). The functions serve both CMake (tests
 # added with add_test) and CTest (the tests gtest_discover_tests finds when the build runs).
 #   CHESS3D_SANDBOX_ROOT  the sandbox's folder; sandbox_prepare empties it before every run
 
@@ -26,6 +28,7 @@ function(chess3d_sandbox_environment out test)
     "XDG_CACHE_HOME=${dir}/cache"
     "TMPDIR=${CHESS3D_SANDBOX_ROOT}/tmp"
     "TEST_TMPDIR=${CHESS3D_SANDBOX_ROOT}/tmp"
+    "MESA_SHADER_CACHE_DIR=${CHESS3D_SANDBOX_ROOT}/mesa-shader-cache"
     PARENT_SCOPE)
 endfunction()
 

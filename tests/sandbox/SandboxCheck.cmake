@@ -1,10 +1,10 @@
 # cmake -DROOT=<sandbox> -DACTION=prepare|check -P SandboxCheck.cmake
-#   prepare  empties the sandbox and creates its HOME and tmp/
+#   prepare  empties the sandbox and creates its HOME, tmp/ and the shared shader cache
 #   check    fails, naming them, when files appeared under the sandbox's HOME
 get_filename_component(ROOT "${ROOT}" ABSOLUTE)
 if(ACTION STREQUAL "prepare")
   file(REMOVE_RECURSE "${ROOT}")
-  file(MAKE_DIRECTORY "${ROOT}/home" "${ROOT}/tmp")
+  file(MAKE_DIRECTORY "${ROOT}/home" "${ROOT}/tmp" "${ROOT}/mesa-shader-cache")
 elseif(ACTION STREQUAL "check")
   file(GLOB_RECURSE written LIST_DIRECTORIES true RELATIVE "${ROOT}/home" "${ROOT}/home/*")
   if(written)

@@ -7,6 +7,10 @@
 //   chess3d-kill-writer check KIND FILE [NAME]   reads FILE with the game's own reader and
 //                                         prints "holds N", the last N it holds; exit 1 when the
 //                                         file does not read whole
+//   chess3d-kill-writer checks KIND FILE  the same for every line of its input, each line a NAME
+//                                         (an empty line for none): one answer line each, read
+//                                         afresh from the file every time; exit 1 after the first
+//                                         file that does not read whole
 // KIND is store (the key-value store), game (the saved unfinished game) or queue (the analytics
 // queue). A writer starts from what FILE holds, so every run adds to the same file. NAME tells
 // two writers of one file apart (two programs on one data folder): each counts under a key or
@@ -19,6 +23,7 @@
 #include "rules/UciMoves.h"
 
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -151,19 +156,35 @@ int Check(const std::string& kind, const std::filesystem::path& file, const std:
     return 0;
 }
 
+// Check for every NAME on standard input, in one program: a test that checks after each of
+// hundreds of kills starts no program per check.
+int Checks(const std::string& kind, const std::filesystem::path& file) {
+    for (std::string line; std::getline(std::cin, line);) {
+        const int code = Check(kind, file, line.empty() ? "" : "-" + line);
+        std::fflush(stdout);
+        if (code != 0) return code;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() < 3 || args.size() > 4 || (args[0] != "write" && args[0] != "check")
+    if (args.size() < 3 || args.size() > 4
+        || (args[0] != "write" && args[0] != "check" && args[0] != "checks")
+        || (args[0] == "checks" && args.size() != 3)
         || (args[1] != "store" && args[1] != "game" && args[1] != "queue")) {
-        std::fprintf(
-            stderr, "usage: chess3d-kill-writer write|check store|game|queue FILE [NAME]\n");
+        std::fprintf(stderr,
+            "usage: chess3d-kill-writer write|check store|game|queue FILE [NAME]\n"
+            "       chess3d-kill-writer checks store|game|queue FILE   (NAMEs on standard "
+            "input)\n");
         return 2;
     }
     engine::log::Configure("off");
     const std::filesystem::path file = args[2];
     const std::string name = args.size() == 4 ? "-" + args[3] : "";
+    if (args[0] == "checks") return Checks(args[1], file);
     if (args[0] == "check") return Check(args[1], file, name);
     if (args[1] == "store") WriteStore(file, name);
     if (args[1] == "game") WriteGame(file);

@@ -16,6 +16,12 @@ if [ "$WRITERS" -eq 1 ]; then names=(""); else names=(a b); fi
 declare -A held
 for name in "${names[@]}"; do held[x$name]=0; done
 midSave=0
+# One checker reads the file after every kill (the game's reader, afresh each time); the rounds
+# start no other program than the writers, the checker's answers and the file names are read by
+# the shell itself.
+coproc CHECKER { "$WRITER" checks "$KIND" "$FILE"; }
+checker=$CHECKER_PID
+shopt -s nullglob
 for ((round = 1; round <= ROUNDS; round++)); do
   pids=()
   for name in "${names[@]}"; do
@@ -23,16 +29,23 @@ for ((round = 1; round <= ROUNDS; round++)); do
     pids+=($!)
   done
   # 1 to 40 ms: the kills land in every part of a write, the start of the program included.
-  sleep "0.0$(printf '%02d' $((RANDOM % 40 + 1)))"
+  printf -v delay '0.0%02d' $((RANDOM % 40 + 1))
+  sleep "$delay"
   kill -KILL "${pids[@]}"
   wait "${pids[@]}" 2>/dev/null
   # A temporary file left behind: this kill landed inside a save.
-  if [ -n "$(find "$WORK" -name "$KIND.txt.tmp-*" -print -quit)" ]; then midSave=$((midSave + 1)); fi
+  unfinished=("$FILE".tmp-*)
+  if [ ${#unfinished[@]} -gt 0 ]; then midSave=$((midSave + 1)); fi
   for name in "${names[@]}"; do
-    reported=$(grep -o 'written [0-9]*' "$WORK/out$name" | tail -1 | grep -o '[0-9]*$')
-    reported=${reported:-${held[x$name]}}
-    if ! answer=$("$WRITER" check "$KIND" "$FILE" $name); then
-      echo "kill $KIND round $round${name:+ (writer $name)}: $answer"
+    # The last count the writer reported written, if it reported any.
+    reported=${held[x$name]}
+    mapfile -t lines < "$WORK/out$name"
+    for ((i = ${#lines[@]} - 1; i >= 0; i--)); do
+      if [[ ${lines[i]} =~ written\ ([0-9]+) ]]; then reported=${BASH_REMATCH[1]}; break; fi
+    done
+    echo "$name" >&"${CHECKER[1]}"
+    if ! read -r answer <&"${CHECKER[0]}" || [[ $answer != "holds "* ]]; then
+      echo "kill $KIND round $round${name:+ (writer $name)}: ${answer:-the checker stopped}"
       exit 1
     fi
     now=${answer#holds }
@@ -46,6 +59,8 @@ for ((round = 1; round <= ROUNDS; round++)); do
     held[x$name]=$now
   done
 done
+eval "exec ${CHECKER[1]}>&-"
+wait "$checker"
 leftovers=$(find "$WORK" -name "$KIND.txt.tmp-*" | wc -l)
 kept=""
 for name in "${names[@]}"; do kept+="${kept:+ and }${held[x$name]}"; done
