@@ -47,10 +47,10 @@ $(cat "$WORK/chess3d-input.log")"
         shots=$((shots + 1))
         SHOT="$WORK/capture-$shots.png"
         xdotool key F12 || fail "xdotool key F12 failed"
-        for _ in $(seq 600); do
+        for _ in $(seq 1200); do
             [ -f "$SHOT" ] && return 0
             alive
-            sleep 0.1
+            sleep 0.05
         done
         fail "capture $shots ($SHOT) never appeared; chess3d's output:
 $(cat "$WORK/chess3d-input.log")"
@@ -58,7 +58,9 @@ $(cat "$WORK/chess3d-input.log")"
     # wait_for WHAT PROBE_ARGS...: captures frames until the probe, given PROBE_ARGS and the
     # capture, sees WHAT in it, within a minute; SHOT names that capture. An argument "previous"
     # stands for the capture before it. The game may run slower than the wall clock, so nothing
-    # here waits for a fixed time.
+    # here waits for a fixed time. Between a capture that did not show it and the next, the game
+    # runs a quarter of a second on its own: a capture draws its frame whole, which in software
+    # takes longer than the longest game step, so captures back to back would slow the game down.
     wait_for() {
         local what=$1
         shift
@@ -73,6 +75,7 @@ $(cat "$WORK/chess3d-input.log")"
 $(cat "$WORK/probe.out")
 chess3d's output:
 $(cat "$WORK/chess3d-input.log")"
+            sleep 0.25
         done
     }
     # The pointer off the board and the buttons, so that no hover shows in a capture. A press
