@@ -9,6 +9,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Mesh.h"
 #include "platform/engine/Physics.h"
+#include "platform/engine/ReadNumber.h"
 #include "rules/ApplyMove.h"
 #include "rules/Fen.h"
 #include "rules/Notation.h"
@@ -55,7 +56,7 @@ std::string GeneralDecimal(double value) {
     char buffer[400];
     for (int digits = 0; digits < 330; ++digits) {
         std::snprintf(buffer, sizeof buffer, "%.*f", digits, value);
-        if (std::strtod(buffer, nullptr) == value) break;
+        if (engine::text::ReadDouble(buffer) == value) break;
     }
     return buffer;
 }

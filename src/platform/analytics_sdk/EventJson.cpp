@@ -1,6 +1,7 @@
 #include "platform/analytics_sdk/EventJson.h"
 
 #include "platform/engine/EscapeSet.h"
+#include "platform/engine/ReadNumber.h"
 
 #include <charconv>
 #include <cmath>
@@ -155,8 +156,7 @@ private:
             i_ += 4;
             return Value(std::monostate {});
         }
-        // strtod reads the "C" locale's numbers (the programs never change the locale), which
-        // are JSON's; from_chars for floating point is missing from the web build's library.
+        // JSON's numbers are a part of the C locale's notation, which ReadDouble reads.
         size_t end = i_;
         while (end < s_.size()
             && std::string_view("+-0123456789.eE").find(s_[end]) != std::string_view::npos)
@@ -164,10 +164,9 @@ private:
         const std::string digits(s_.substr(i_, end - i_));
         Number number;
         if (!JsonNumber(digits, number.whole)) return std::nullopt;
-        char* stop = nullptr;
-        number.value = std::strtod(digits.c_str(), &stop);
-        if (stop != digits.c_str() + digits.size() || !std::isfinite(number.value))
-            return std::nullopt;
+        const std::optional<double> value = engine::text::ReadDouble(digits);
+        if (!value || !std::isfinite(*value)) return std::nullopt;
+        number.value = *value;
         i_ = end;
         return Value(number);
     }
@@ -227,14 +226,22 @@ std::string IsoTime(int64_t timeMs) {
 }
 
 std::optional<int64_t> ParseIsoTime(std::string_view text) {
+    // YYYY-MM-DDTHH:MM:SS.mmmZ, every field all digits, as IsoTime writes it.
+    if (text.size() != 24 || text.substr(4, 1) != "-" || text.substr(7, 1) != "-"
+        || text.substr(10, 1) != "T" || text.substr(13, 1) != ":" || text.substr(16, 1) != ":"
+        || text.substr(19, 1) != "." || text.substr(23, 1) != "Z")
+        return std::nullopt;
+    auto field = [text](size_t at, size_t length, int& value) {
+        value = 0;
+        for (const char c : text.substr(at, length)) {
+            if (c < '0' || c > '9') return false;
+            value = value * 10 + (c - '0');
+        }
+        return true;
+    };
     int year, month, day, hour, minute, second, millis;
-    char tail = 0;
-    const std::string s(text);
-    if (s.size() != 24
-        || std::sscanf(s.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d.%3d%c", &year, &month, &day, &hour,
-               &minute, &second, &millis, &tail)
-            != 8
-        || tail != 'Z')
+    if (!field(0, 4, year) || !field(5, 2, month) || !field(8, 2, day) || !field(11, 2, hour)
+        || !field(14, 2, minute) || !field(17, 2, second) || !field(20, 3, millis))
         return std::nullopt;
     if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
         return std::nullopt;

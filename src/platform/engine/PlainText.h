@@ -3,10 +3,12 @@
 // downloads every part of the C++ library it links, and a single string stream brings in all of
 // its locales (about 110 KB of code). Numbers come out as a stream writes them by default: whole
 // numbers in full, the others with six significant digits ("%g").
+#include "platform/engine/ReadNumber.h"
+
 #include <charconv>
 #include <concepts>
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -68,20 +70,17 @@ template <typename Int> bool ParseInt(std::string_view word, Int& value) {
     return true;
 }
 
-// A number that is all of `word` in the C locale's notation; false and `value` untouched
-// otherwise.
+// A number that is all of `word` in the C locale's decimal notation (ReadNumber.h), rounded as
+// strtod and strtof round; false and `value` untouched otherwise.
 template <typename Number> bool ParseFloat(std::string_view word, Number& value) {
-    static_assert(std::is_floating_point_v<Number>);
-    if (word.empty() || IsSpace(word.front())) return false;
-    const std::string copy(word);
-    char* stop = nullptr;
-    Number parsed {};
+    static_assert(std::is_same_v<Number, float> || std::is_same_v<Number, double>);
+    std::optional<Number> parsed;
     if constexpr (std::is_same_v<Number, float>)
-        parsed = std::strtof(copy.c_str(), &stop);
+        parsed = ReadFloat(word);
     else
-        parsed = static_cast<Number>(std::strtod(copy.c_str(), &stop));
-    if (stop != copy.c_str() + copy.size()) return false;
-    value = parsed;
+        parsed = ReadDouble(word);
+    if (!parsed) return false;
+    value = *parsed;
     return true;
 }
 

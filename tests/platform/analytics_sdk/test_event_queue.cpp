@@ -164,6 +164,24 @@ TEST(EventJson, LinesThatAreNotEventsAreRefused) {
             << value;
 }
 
+// Event times: what IsoTime writes reads back to the millisecond, and only that form is read.
+TEST(EventJson, TimesReadBackAndOnlyInTheFormWritten) {
+    for (const int64_t ms : { int64_t { 0 }, int64_t { 1 }, int64_t { 999 }, int64_t { -1 },
+             int64_t { 1798094146123 }, int64_t { 951782400000 }, int64_t { 253402300799999 } }) {
+        const std::string text = IsoTime(ms);
+        EXPECT_EQ(ParseIsoTime(text), ms) << text;
+    }
+    EXPECT_EQ(IsoTime(1798094146123), "2026-12-24T06:35:46.123Z");
+    EXPECT_EQ(ParseIsoTime("2000-02-29T00:00:00.000Z"), int64_t { 951782400000 });
+    for (const char* text :
+        { "", "2026-12-24T06:35:46.123", "2026-12-24T06:35:46.123Z ", "2026-12-24 06:35:46.123Z",
+            "2026-12-24T06:35:46,123Z", "2026-12-24T06:35:46.12aZ", "+026-12-24T06:35:46.123Z",
+            " 026-12-24T06:35:46.123Z", "2026-1-024T06:35:46.123Z", "2026-13-24T06:35:46.123Z",
+            "2026-00-24T06:35:46.123Z", "2026-12-32T06:35:46.123Z", "2026-12-24T24:35:46.123Z",
+            "2026-12-24T06:60:46.123Z", "2026-12-24T06:35:61.123Z", "2026-12-24T06:35:46.123z" })
+        EXPECT_EQ(ParseIsoTime(text), std::nullopt) << "'" << text << "'";
+}
+
 TEST_F(QueueTest, WrittenEventsComeBackInOrderAndAsOneBatch) {
     const auto events = Designs(3);
     {
