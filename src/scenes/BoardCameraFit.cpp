@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <glm/gtx/quaternion.hpp>
+#include <vector>
 
 namespace scenes {
 
@@ -31,13 +32,22 @@ std::array<glm::vec3, 8> KeepInView() {
         { 7.2f, 1.2f, 7.2f } } };
 }
 
-// Across an upright screen only the squares (with a sliver of the frame) must show, so that they
-// are wide enough for a thumb; the rest of the frame may run off the sides.
+// Across an upright screen only the squares (with a sliver of the frame) and the rank numbers
+// beside them must show, so that the squares are wide enough for a thumb; the rest of the frame
+// may run off the sides.
 constexpr float UPRIGHT_SIDE = 0.12f;
 constexpr float UPRIGHT_SCREEN_MARGIN = 0.015f;
-std::array<glm::vec3, 4> KeepAcrossUpright() {
-    const float lo = -0.5f - UPRIGHT_SIDE, hi = 7.5f + UPRIGHT_SIDE;
-    return { { { lo, 0.0f, lo }, { hi, 0.0f, lo }, { lo, 0.0f, hi }, { hi, 0.0f, hi } } };
+const std::vector<glm::vec3>& KeepAcrossUpright() {
+    static const std::vector<glm::vec3> points = [] {
+        const float lo = -0.5f - UPRIGHT_SIDE, hi = 7.5f + UPRIGHT_SIDE;
+        std::vector<glm::vec3> keep { { lo, 0.0f, lo }, { hi, 0.0f, lo }, { lo, 0.0f, hi },
+            { hi, 0.0f, hi } };
+        // The numbers' glyphs beside the squares, as drawn.
+        for (const engine::Vertex& v : SharedBoardModels().labels->vertices)
+            if (v.position.x < lo || v.position.x > hi) keep.push_back(v.position);
+        return keep;
+    }();
+    return points;
 }
 
 struct Placement {

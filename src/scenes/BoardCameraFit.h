@@ -11,8 +11,9 @@
 namespace scenes {
 
 // Where the board camera stands for a screen of the given aspect (width / height). A screen
-// taller than wide shows only the squares across (its frame may run off the sides) unless
-// `wholeFrame` asks for the frame and its letters in full, as beside a panel.
+// taller than wide shows only the squares and the rank numbers beside them across (the rest of
+// the frame may run off the sides) unless `wholeFrame` asks for the whole frame, as beside a
+// panel.
 struct BoardView {
     glm::vec3 position;
     glm::quat rotation;

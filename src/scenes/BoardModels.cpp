@@ -178,17 +178,16 @@ std::shared_ptr<const Mesh> Frame() {
 
 std::shared_ptr<const Mesh> Labels() {
     Mesh mesh;
-    constexpr float SIZE = 0.3f;
     const float height = FRAME_TOP + 0.001f;
-    const float band = 0.5f + FRAME_WIDTH * 0.5f;
+    const float band = LABEL_BAND;
     for (int i = 0; i < 8; ++i) {
         const auto c = static_cast<float>(i);
         const char file = static_cast<char>('a' + (7 - i)); // column x is file 7 − x
         const char rank = static_cast<char>('1' + (7 - i)); // row y is rank 8 − y
         // Files only along the near edge: along the far one the black pieces would hide them.
-        AddGlyph(mesh, file, { c, 7.0f + band }, SIZE, height);
-        AddGlyph(mesh, rank, { 7.0f + band, c }, SIZE, height);
-        AddGlyph(mesh, rank, { -band, c }, SIZE, height);
+        AddGlyph(mesh, file, { c, 7.0f + band }, LABEL_SIZE, height);
+        AddGlyph(mesh, rank, { 7.0f + band, c }, LABEL_SIZE, height);
+        AddGlyph(mesh, rank, { -band, c }, LABEL_SIZE, height);
     }
     return std::make_shared<const Mesh>(std::move(mesh));
 }

@@ -12,6 +12,11 @@ namespace scenes {
 // The frame's width around the playing area, and the height of its top face.
 constexpr float FRAME_WIDTH = 0.72f;
 constexpr float FRAME_TOP = 0.03f;
+// The letters' height, and how far their middles lie out from the middles of the edge squares:
+// nearer the squares than the frame's middle, so that an upright phone, across which only the
+// squares and the rank numbers beside them show, keeps its squares a thumb wide.
+constexpr float LABEL_SIZE = 0.3f;
+constexpr float LABEL_BAND = 0.70f;
 
 struct BoardModels {
     std::shared_ptr<const engine::Mesh> lightSquares;

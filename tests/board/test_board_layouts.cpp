@@ -1,6 +1,7 @@
-// The board screen's layout on phones and desktops, upright and turned: no part of the UI covers
-// another, a square or the board's letters; the game-over card's fold button leaves its title
-// alone and the folded tab hides nothing of the board. And the move list: it scrolls the whole
+// The board screen's layout on phones and desktops, upright and turned: the board's letters show
+// whole inside the safe area; no part of the UI covers another, a square or the letters; the
+// game-over card's fold button leaves its title alone and the folded tab hides nothing of the
+// board. And the move list: it scrolls the whole
 // game under the wheel or a finger, follows the newest move until the player scrolls back, and
 // shows the pieces taken large enough to read, grouped by colour.
 #include "BoardFixture.h"
@@ -94,10 +95,12 @@ struct Screen {
     const char* name;
     glm::vec2 pixels;
     float density;
+    engine::Insets safe {}; // a notch and rounded corners
 };
 
 const Screen SCREENS[] = {
     { "390x844 phone", { 1170, 2532 }, 3.0f },
+    { "390x844 with a notch", { 1170, 2532 }, 3.0f, { 141.0f, 0.0f, 102.0f, 0.0f } },
     { "844x390 phone", { 2532, 1170 }, 3.0f },
     { "360x640 phone", { 1080, 1920 }, 3.0f },
     { "360x640 at 2", { 720, 1280 }, 2.0f },
@@ -106,7 +109,8 @@ const Screen SCREENS[] = {
 };
 
 // In play, paused, at the game's end and with the card folded: the board screen's parts (the
-// banner among them) lie clear of each other, of every square and of the letters of the board;
+// banner among them) and the letters of the board lie inside the safe area, the parts clear of
+// each other, of every square and of the letters;
 // the pause card of what stays over it; the card's fold button of its title.
 TEST_F(LayoutTest, NoPartOfTheBoardScreenCoversAnotherOrTheBoard) {
     enum class State { Playing, Paused, Over, Folded };
@@ -117,8 +121,10 @@ TEST_F(LayoutTest, NoPartOfTheBoardScreenCoversAnotherOrTheBoard) {
         for (const auto& [state, stateName] : states) {
             SCOPED_TRACE(std::string(screen.name) + ", " + stateName);
             ui::PauseMenu::GameIsPaused = false;
-            StartScene({ false }, screen.pixels,
-                [&](engine::Engine& e) { e.SetScreenDensity(screen.density); });
+            StartScene({ false }, screen.pixels, [&](engine::Engine& e) {
+                e.SetScreenDensity(screen.density);
+                e.SetSafeInsets(screen.safe);
+            });
             for (int i = 0; i < 30; ++i) Frame(); // the banner loads
             if (state == State::Over || state == State::Folded) {
                 SetUpFen("6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1");
@@ -139,8 +145,8 @@ TEST_F(LayoutTest, NoPartOfTheBoardScreenCoversAnotherOrTheBoard) {
             const glm::vec2 pixels = engine().screenSize();
             const auto banners = ads_sdk::Network::Get().Banners();
             ASSERT_FALSE(banners.empty());
-            const Rect banner = ads_sdk::BannerRect(banners[0].size, banners[0].position, pixels,
-                screen.density, engine().safeInsets());
+            const Rect banner = ads_sdk::BannerRect(
+                banners[0].size, banners[0].position, pixels, screen.density, screen.safe);
 
             std::vector<std::pair<std::string, Rect>> parts { { "banner", banner } };
             for (const char* name : { "PauseButton", "StatusLine", "ResetViewButton", "UndoButton",
@@ -149,11 +155,23 @@ TEST_F(LayoutTest, NoPartOfTheBoardScreenCoversAnotherOrTheBoard) {
                 ASSERT_NE(e, nullptr) << name;
                 if (e->visible()) parts.emplace_back(name, e->ScreenRect(pixels));
             }
-            for (const auto& [name, r] : parts) {
-                EXPECT_TRUE(r.min.x >= -0.5f && r.min.y >= -0.5f && r.max.x <= pixels.x + 0.5f
-                    && r.max.y <= pixels.y + 0.5f)
-                    << name << " runs off the screen";
+            const Rect safe = engine::SafeRect(pixels, screen.safe);
+            const auto inside = [&](const Rect& r) {
+                return r.min.x >= safe.min.x - 0.5f && r.min.y >= safe.min.y - 0.5f
+                    && r.max.x <= safe.max.x + 0.5f && r.max.y <= safe.max.y + 0.5f;
+            };
+            for (const auto& [name, r] : parts)
+                EXPECT_TRUE(inside(r)) << name << " runs off the screen";
+            // Every letter and number of the board whole on the screen, as drawn.
+            Rect letters { glm::vec2(1e9f), glm::vec2(-1e9f) };
+            for (const engine::Vertex& v : scenes::SharedBoardModels().labels->vertices) {
+                const glm::vec2 p = ScreenPoint(v.position);
+                letters = { glm::min(letters.min, p), glm::max(letters.max, p) };
             }
+            EXPECT_TRUE(inside(letters))
+                << "the board's letters run from " << letters.min.x << "," << letters.min.y
+                << " to " << letters.max.x << "," << letters.max.y << " beyond " << safe.min.x
+                << "," << safe.min.y << " to " << safe.max.x << "," << safe.max.y;
 
             if (state == State::Paused) {
                 // The pause card covers the board and the rest on purpose; what stays above it
@@ -176,7 +194,7 @@ TEST_F(LayoutTest, NoPartOfTheBoardScreenCoversAnotherOrTheBoard) {
                         << parts[i].first << " and " << parts[j].first;
                 }
             }
-            const float band = 0.5f + scenes::FRAME_WIDTH * 0.5f;
+            const float band = scenes::LABEL_BAND;
             for (const auto& [name, r] : parts) {
                 for (int x = 0; x < 8; ++x) {
                     for (int y = 0; y < 8; ++y) {
