@@ -236,6 +236,7 @@ void AddGameOverPanel(engine::Engine& e) {
     tab->fontSize = 26.0f;
     tab->AddListener(layout, &ui::GameOverCard::Unfold);
     layout->tab = tab;
+    if (auto* list = e.FindFirst<ui::MoveList>()) list->foldedTab = tab;
 }
 
 // The button that brings back the fitted view; the camera's orbit keeps it in its place.

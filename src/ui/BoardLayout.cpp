@@ -48,6 +48,11 @@ BoardLayout LayoutBoardScreen(glm::vec2 fullScreen, const engine::Insets& safe) 
         const float rowTop = rowBottom - pause;
         layout.buttonRow = { { margin, rowTop }, { screen.x - margin, rowBottom } };
         layout.board = { { 0.0f, band }, { screen.x, rowTop - margin * 0.5f } };
+        const glm::vec2 tab = glm::vec2(FOLDED_TAB_WIDTH, FOLDED_TAB_HEIGHT) * s;
+        const glm::vec2 corner = layout.sidePanel.max;
+        layout.foldedTab = { corner - tab, corner };
+        layout.listBesideTab
+            = { layout.sidePanel.min, { corner.x, layout.foldedTab.min.y - margin } };
     } else {
         // The status line sits left of the banner in the same band, as deep as the banner.
         const float band
@@ -68,9 +73,15 @@ BoardLayout LayoutBoardScreen(glm::vec2 fullScreen, const engine::Insets& safe) 
         layout.sidePanel
             = { { panelLeft, rowBottom + margin }, { screen.x - margin, screen.y - margin } };
         layout.board = { { 0.0f, band }, { panelLeft, screen.y } };
+        const glm::vec2 tab = glm::vec2(FOLDED_TAB_WIDTH, FOLDED_TAB_HEIGHT) * s;
+        const glm::vec2 corner { layout.sidePanel.max.x, layout.sidePanel.min.y };
+        layout.foldedTab = { { corner.x - tab.x, corner.y }, { corner.x, corner.y + tab.y } };
+        layout.listBesideTab
+            = { { layout.sidePanel.min.x, layout.foldedTab.max.y + margin }, layout.sidePanel.max };
     }
-    for (engine::Rect* r : { &layout.topBand, &layout.statusBar, &layout.pauseButton,
-             &layout.sidePanel, &layout.buttonRow, &layout.board }) {
+    for (engine::Rect* r :
+        { &layout.topBand, &layout.statusBar, &layout.pauseButton, &layout.sidePanel,
+            &layout.foldedTab, &layout.listBesideTab, &layout.buttonRow, &layout.board }) {
         r->min += area.min;
         r->max += area.min;
     }

@@ -20,6 +20,8 @@ struct BoardLayout {
     engine::Rect statusBar; // inside topBand, clear of the banner
     engine::Rect pauseButton;
     engine::Rect sidePanel; // the move list and the game-over card
+    engine::Rect foldedTab; // the folded card's tab: top right beside the board, bottom right below
+    engine::Rect listBesideTab; // the side panel less the tab's row
     engine::Rect buttonRow; // Undo and Hint at its right end (portrait: reset view at its left)
     engine::Rect board; // everything else: the board camera keeps the board inside it
 };
@@ -34,6 +36,8 @@ constexpr float PANEL_MARGIN = 12.0f;
 // The pause button's side, in the top-left corner; the banner's width in dp.
 constexpr float PAUSE_BUTTON_SIZE = 72.0f; // also the height of the button row
 constexpr float BANNER_WIDTH_DP = 320.0f;
+constexpr float FOLDED_TAB_WIDTH = 230.0f;
+constexpr float FOLDED_TAB_HEIGHT = 70.0f;
 
 // On a screen of `screen` pixels whose edges `safe` covers: everything inside the safe area.
 BoardLayout LayoutBoardScreen(glm::vec2 screen, const engine::Insets& safe = {});

@@ -12,9 +12,6 @@ namespace ui {
 
 namespace {
 
-constexpr float TAB_WIDTH = 230.0f; // reference units
-constexpr float TAB_HEIGHT = 70.0f;
-
 // The card's inner width: the panel's, less the insets on both sides.
 float InnerWidth(const engine::Rect& area, float inset) {
     return area.size().x - 2.0f * inset;
@@ -100,13 +97,7 @@ void GameOverCard::Layout(glm::vec2 screen) {
             PlaceAt(*t, { { left, y }, { right, y + line * 0.6f } }, screen);
     }
 
-    // The folded tab keeps to the panel's outer corner: top right beside the board, bottom
-    // right below it.
-    const glm::vec2 tabSize = glm::vec2(TAB_WIDTH, TAB_HEIGHT) * s;
-    const glm::vec2 tabMin = layout.portrait
-        ? glm::vec2(area.max.x - tabSize.x, area.max.y - tabSize.y)
-        : glm::vec2(area.max.x - tabSize.x, area.min.y);
-    if (auto* t = tab.get()) PlaceAt(*t, { tabMin, tabMin + tabSize }, screen);
+    if (auto* t = tab.get()) PlaceAt(*t, layout.foldedTab, screen);
 }
 
 void GameOverCard::Update() {

@@ -117,7 +117,7 @@ void MoveList::BuildRows() {
 void MoveList::Arrange(glm::vec2 screen) {
     const BoardLayout layout = LayoutBoardScreen(screen, gameObject()->engine().safeInsets());
     const float s = engine::UiScale(screen);
-    const engine::Rect area = layout.sidePanel;
+    const engine::Rect area = besideTab_ ? layout.listBesideTab : layout.sidePanel;
     if (engine::UIPanel* background = panel.get()) PlaceAt(*background, area, screen);
 
     const board::BoardManager* board = board::BoardManager::Instance;
@@ -226,6 +226,10 @@ void MoveList::Update() {
         laidOutDensity_ = engine.screenDensity();
         laidOutFor_ = screen;
         laidOutInsets_ = engine.safeInsets();
+        stale_ = true;
+    }
+    if (const engine::UIElement* tab = foldedTab.get(); (tab && tab->visible()) != besideTab_) {
+        besideTab_ = !besideTab_;
         stale_ = true;
     }
     if (const engine::UIPanel* p = panel.get()) {

@@ -32,6 +32,9 @@ public:
 
     // The panel the list is drawn on, assigned in the scene; it scrolls (UIPanel::scrolls).
     engine::Weak<engine::UIPanel> panel;
+    // The folded game-over card's tab, assigned in the scene: while it shows, the list keeps to
+    // the part of its place the tab leaves (BoardLayout::listBesideTab).
+    engine::Weak<engine::UIElement> foldedTab;
 
     // Makes the texts of the list as children of this object. The scene calls it while it is
     // built, so the list draws under whatever the scene creates later (the game-over card).
@@ -76,6 +79,7 @@ private:
     glm::vec2 laidOutFor_ { 0.0f };
     engine::Insets laidOutInsets_;
     float laidOutDensity_ = 0.0f;
+    bool besideTab_ = false; // laid out beside the folded card's tab
     bool stale_ = true; // the board changed, or the list scrolled, since it was arranged
 };
 

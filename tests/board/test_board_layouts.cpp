@@ -186,10 +186,9 @@ TEST_F(LayoutTest, NoPartOfTheBoardScreenCoversAnotherOrTheBoard) {
             }
             for (size_t i = 0; i < parts.size(); ++i) {
                 for (size_t j = i + 1; j < parts.size(); ++j) {
-                    const bool cardOverList = parts[i].first == "MoveList"
-                        && (parts[j].first == "GameOverCardPanel"
-                            || parts[j].first == "UnfoldButton");
-                    if (cardOverList) continue; // the card and its tab lie on the list's place
+                    const bool cardOverList
+                        = parts[i].first == "MoveList" && parts[j].first == "GameOverCardPanel";
+                    if (cardOverList) continue; // the card lies on the list's place
                     EXPECT_FALSE(Overlap(parts[i].second, parts[j].second))
                         << parts[i].first << " and " << parts[j].first;
                 }
@@ -211,6 +210,20 @@ TEST_F(LayoutTest, NoPartOfTheBoardScreenCoversAnotherOrTheBoard) {
                             << name << " over the board's letter at " << letter.x << ","
                             << letter.y;
                 }
+            }
+            if (state == State::Folded) {
+                // The list still shows the game, every move clear of the tab.
+                ASSERT_TRUE(Element("MoveList")->visible());
+                const Rect tab = RectOf("UnfoldButton");
+                int moves = 0;
+                for (auto* t : engine().FindAll<engine::UIText>()) {
+                    const std::string& name = t->gameObject()->name;
+                    if (!t->visible() || (name != "MoveNumber" && name != "WhiteMove")) continue;
+                    ++moves;
+                    EXPECT_FALSE(Overlap(t->ScreenRect(pixels), tab))
+                        << t->text << " under the tab";
+                }
+                EXPECT_EQ(moves, 2) << "the mate's number and move";
             }
             if (state == State::Over) {
                 const auto* title = engine().Find("GameOverTitle")->GetComponent<engine::UIText>();
