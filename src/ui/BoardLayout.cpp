@@ -1,6 +1,7 @@
 #include "ui/BoardLayout.h"
 
 #include "platform/engine/Engine.h"
+#include "ui/GameOverCard.h"
 #include "ui/PgnOffer.h"
 
 #include <algorithm>
@@ -66,13 +67,21 @@ BoardLayout LayoutBoardScreen(glm::vec2 fullScreen, const engine::Insets& safe) 
         // It starts right of the pause button in the top-left corner.
         const float left = pause + 2.0f * margin;
         layout.statusBar = { { left, margin }, { left + statusWidth, band - margin * 0.5f } };
-        const float panelLeft = screen.x - SIDE_PANEL_WIDTH * s;
-        // The button row tops the panel; the move list follows under it.
+        // The button row tops the panel; the move list follows under it. A panel too short for
+        // the game-over card's buttons one above the other reaches out, for two side by side,
+        // over the table that the board, as high as its part of the screen, leaves beside it.
         const float rowBottom = band + pause;
+        const float boardRight = screen.x - SIDE_PANEL_WIDTH * s;
+        const float panelHeight = screen.y - rowBottom - 2.0f * margin;
+        const float table = (boardRight - BOARD_ASPECT * (screen.y - band)) * 0.5f;
+        const float reach = panelHeight < GameOverCard::STACKED_HEIGHT * s
+            ? std::clamp(table, 0.0f, (SHORT_SIDE_PANEL_WIDTH - SIDE_PANEL_WIDTH) * s)
+            : 0.0f;
+        const float panelLeft = boardRight - reach;
         layout.buttonRow = { { panelLeft, band }, { screen.x - margin, rowBottom } };
         layout.sidePanel
             = { { panelLeft, rowBottom + margin }, { screen.x - margin, screen.y - margin } };
-        layout.board = { { 0.0f, band }, { panelLeft, screen.y } };
+        layout.board = { { 0.0f, band }, { boardRight, screen.y } };
         const glm::vec2 tab = glm::vec2(FOLDED_TAB_WIDTH, FOLDED_TAB_HEIGHT) * s;
         const glm::vec2 corner { layout.sidePanel.max.x, layout.sidePanel.min.y };
         layout.foldedTab = { { corner.x - tab.x, corner.y }, { corner.x, corner.y + tab.y } };

@@ -5,8 +5,10 @@
 // the banner where there is room, else beside the status line); the move list, and the game-over
 // card over it, in a panel beside the board in landscape and below it in portrait; a row of the
 // board's buttons (reset view, Undo, Hint) between the board and the panel in portrait and over
-// the panel in landscape; the board in what is left, all inside the screen's safe area.
-// Rectangles are in screen pixels (origin top-left).
+// the panel in landscape; the board in what is left (a short landscape screen's panel reaches
+// over the table beside the board), all inside the screen's safe area. Folded, the game-over
+// card leaves a tab at the panel's outer corner, and the move list keeps to the rest of the
+// panel. Rectangles are in screen pixels (origin top-left).
 #include "platform/engine/UI.h"
 
 #include <glm/glm.hpp>
@@ -31,6 +33,10 @@ struct BoardLayout {
 constexpr float STATUS_HEIGHT = 56.0f;
 constexpr float BANNER_HEIGHT_DP = 50.0f;
 constexpr float SIDE_PANEL_WIDTH = 330.0f; // landscape
+constexpr float SHORT_SIDE_PANEL_WIDTH = 390.0f; // landscape, on a short screen, at most
+// How much wider than high the board, its frame and letters show, at most, fitted to the
+// height of a landscape screen's board part.
+constexpr float BOARD_ASPECT = 1.5f;
 constexpr float BOTTOM_PANEL_HEIGHT = 340.0f; // portrait
 constexpr float PANEL_MARGIN = 12.0f;
 // The pause button's side, in the top-left corner; the banner's width in dp.

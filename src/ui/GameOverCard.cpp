@@ -4,6 +4,7 @@
 #include "board/GameStatus.h"
 #include "platform/engine/Engine.h"
 #include "ui/BoardLayout.h"
+#include "ui/PgnOffer.h"
 
 #include <algorithm>
 #include <utility>
@@ -39,64 +40,91 @@ void GameOverCard::Layout(glm::vec2 screen) {
     const BoardLayout layout = LayoutBoardScreen(screen, gameObject()->engine().safeInsets());
     const float s = engine::UiScale(screen);
     const engine::Rect area = layout.sidePanel;
-    const float gap = 12.0f * s;
-    const float inset = 18.0f * s;
-
-    // The card fills the panel's width and as much of its height as its parts need.
-    const float line = 48.0f * s;
-    const float button = 70.0f * s; // 48 dp on a phone
+    const float gap = GAP * s;
+    const float inset = INSET * s;
+    const float button = BUTTON_HEIGHT * s;
     const float width = InnerWidth(area, inset);
-    const bool sideBySide = layout.portrait || width >= 560.0f * s;
-    // The title's row is as tall as the fold button at its end; the winner and the ending
-    // follow under both, the width of the card.
-    const float foldSize = 70.0f * s;
-    const float winnerLine = 40.0f * s;
-    const float endingLine = 30.0f * s;
-    const float top = 12.0f * s;
-    float height
-        = top + foldSize + winnerLine + endingLine + gap * 0.5f + button * 2.0f + gap + inset;
-    if (!sideBySide) height += gap + button + line * 0.6f;
-    height = std::min(height, area.size().y);
+
+    // The card fills the panel's width and as much of its height as its parts need. Its two
+    // pairs of buttons (the ways out; the PGN button and its note) sit side by side when the card
+    // is wide enough or below the board, else one above the other; where the panel is too short
+    // for that, the ways out side by side and the PGN button over its note.
+    enum class Arrangement { Paired, Stacked, OutsPaired };
+    Arrangement arrangement = Arrangement::Paired;
+    if (!layout.portrait && width < 560.0f * s)
+        arrangement
+            = STACKED_HEIGHT * s <= area.size().y ? Arrangement::Stacked : Arrangement::OutsPaired;
+    float height = PAIRED_HEIGHT;
+    if (arrangement == Arrangement::Stacked) height = STACKED_HEIGHT;
+    if (arrangement == Arrangement::OutsPaired) height = OUTS_PAIRED_HEIGHT;
+    height = std::min(height * s, area.size().y);
     engine::Rect cardRect = { area.min, { area.max.x, area.min.y + height } };
     if (layout.portrait) cardRect = { { area.min.x, area.max.y - height }, area.max };
     if (auto* c = card.get()) PlaceAt(*c, cardRect, screen);
 
+    // The title's row is as tall as the fold button at its end; the winner and the ending
+    // follow under both, the width of the card.
     const float left = cardRect.min.x + inset;
     const float right = cardRect.max.x - inset;
-    float y = cardRect.min.y + top;
+    const float foldSize = FOLD_SIZE * s;
+    float y = cardRect.min.y + TOP * s;
     if (auto* f = fold.get())
         PlaceAt(*f, { { right - foldSize, y }, { right, y + foldSize } }, screen);
     if (auto* t = title.get())
         PlaceAt(*t, { { left, y }, { right - foldSize - gap, y + foldSize } }, screen);
     y += foldSize;
-    if (auto* t = winner.get()) PlaceAt(*t, { { left, y }, { right, y + winnerLine } }, screen);
-    y += winnerLine;
-    if (auto* t = ending.get()) PlaceAt(*t, { { left, y }, { right, y + endingLine } }, screen);
-    y += endingLine + gap * 0.5f;
+    if (auto* t = winner.get())
+        PlaceAt(*t, { { left, y }, { right, y + WINNER_LINE * s } }, screen);
+    y += WINNER_LINE * s;
+    if (auto* t = ending.get())
+        PlaceAt(*t, { { left, y }, { right, y + ENDING_LINE * s } }, screen);
+    y += ENDING_LINE * s + gap * 0.5f;
 
-    // Two buttons side by side when the card is wide enough or below the board, else one above
-    // the other; the PGN button and its note share the next row or take one each.
-    if (sideBySide) {
-        const float half = (width - gap) * 0.5f;
-        if (auto* b = mainMenu.get())
-            PlaceAt(*b, { { left, y }, { left + half, y + button } }, screen);
-        if (auto* b = quit.get())
-            PlaceAt(*b, { { right - half, y }, { right, y + button } }, screen);
-        y += button + gap;
-        if (auto* b = pgn.get()) PlaceAt(*b, { { left, y }, { left + half, y + button } }, screen);
-        if (auto* t = pgnNote.get())
-            PlaceAt(*t, { { right - half + gap, y }, { right, y + button } }, screen);
-    } else {
-        if (auto* b = mainMenu.get()) PlaceAt(*b, { { left, y }, { right, y + button } }, screen);
-        y += button + gap;
-        if (auto* b = quit.get()) PlaceAt(*b, { { left, y }, { right, y + button } }, screen);
-        y += button + gap;
-        if (auto* b = pgn.get()) PlaceAt(*b, { { left, y }, { right, y + button } }, screen);
-        y += button;
-        if (auto* t = pgnNote.get())
-            PlaceAt(*t, { { left, y }, { right, y + line * 0.6f } }, screen);
+    const float half = (width - gap) * 0.5f;
+    const engine::Rect leftHalf { { left, y }, { left + half, y + button } };
+    const engine::Rect rightHalf { { right - half, y }, { right, y + button } };
+    const engine::Rect whole { { left, y }, { right, y + button } };
+    const auto place = [&](engine::UIButton* b, const engine::Rect& r) {
+        if (!b) return;
+        PlaceAt(*b, r, screen);
+        // A label that half the card's width cannot hold at the scene's size is drawn smaller.
+        const float size = buttonFontSizes_.try_emplace(b, b->fontSize).first->second;
+        const float room = (r.size().x - 2.0f * LABEL_PADDING * s) / BOLD_WIDTH;
+        const bool halfWidth = r.size().x < width * 0.75f;
+        b->fontSize = halfWidth && TextEms(b->label) * size * s > room
+            ? FitFontSize(b->label, size, room, screen)
+            : size;
+    };
+    const auto below = [&](const engine::Rect& r) {
+        return engine::Rect { { r.min.x, r.max.y + gap }, { r.max.x, r.max.y + gap + button } };
+    };
+    const auto noteUnder = [&](const engine::Rect& r) {
+        return engine::Rect { { r.min.x, r.max.y }, { r.max.x, r.max.y + NOTE_LINE * s } };
+    };
+    engine::Rect pgnRect, noteRect;
+    switch (arrangement) {
+    case Arrangement::Paired:
+        place(mainMenu.get(), leftHalf);
+        place(quit.get(), rightHalf);
+        pgnRect = below(leftHalf);
+        noteRect = below(rightHalf);
+        noteRect.min.x += gap;
+        break;
+    case Arrangement::Stacked:
+        place(mainMenu.get(), whole);
+        place(quit.get(), below(whole));
+        pgnRect = below(below(whole));
+        noteRect = noteUnder(pgnRect);
+        break;
+    case Arrangement::OutsPaired:
+        place(mainMenu.get(), leftHalf);
+        place(quit.get(), rightHalf);
+        pgnRect = below(whole);
+        noteRect = noteUnder(pgnRect);
+        break;
     }
-
+    place(pgn.get(), pgnRect);
+    if (auto* t = pgnNote.get()) PlaceAt(*t, noteRect, screen);
     if (auto* t = tab.get()) PlaceAt(*t, layout.foldedTab, screen);
 }
 

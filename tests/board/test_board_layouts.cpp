@@ -15,8 +15,10 @@
 #include "ui/GameOverCard.h"
 #include "ui/MoveList.h"
 #include "ui/PauseMenu.h"
+#include "ui/PgnOffer.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <sstream>
 #include <variant>
 
@@ -34,15 +36,23 @@ bool Overlap(const Rect& a, const Rect& b) {
         && b.min.y < a.max.y - 0.5f;
 }
 
-const render::Font& UiFont() {
-    static const std::unique_ptr<render::Font> font = [] {
-        auto loaded = render::Font::Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-        EXPECT_TRUE(std::holds_alternative<std::unique_ptr<render::Font>>(loaded));
-        return std::holds_alternative<std::unique_ptr<render::Font>>(loaded)
-            ? std::move(std::get<std::unique_ptr<render::Font>>(loaded))
-            : nullptr;
-    }();
+const render::Font& LoadedFont(const char* file) {
+    static std::map<std::string, std::unique_ptr<render::Font>> fonts;
+    std::unique_ptr<render::Font>& font = fonts[file];
+    if (!font) {
+        auto loaded = render::Font::Load(file);
+        EXPECT_TRUE(std::holds_alternative<std::unique_ptr<render::Font>>(loaded)) << file;
+        if (std::holds_alternative<std::unique_ptr<render::Font>>(loaded))
+            font = std::move(std::get<std::unique_ptr<render::Font>>(loaded));
+    }
     return *font;
+}
+// The texts' font, and the buttons' labels'.
+const render::Font& UiFont() {
+    return LoadedFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+}
+const render::Font& BoldFont() {
+    return LoadedFont("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
 }
 
 class LayoutTest : public SavedGameTest {
@@ -61,18 +71,33 @@ protected:
         EXPECT_NE(e, nullptr) << name;
         return e ? e->ScreenRect(engine().screenSize()) : Rect {};
     }
-    // Where a drawn text's glyphs lie along its box (its ink may be narrower than the box, or
-    // run past it).
-    Rect DrawnText(const engine::UIText& text) {
-        const glm::vec2 screen = engine().screenSize();
-        const Rect box = text.ScreenRect(screen);
-        const float px = text.fontSize * engine::UiScale(screen);
-        const render::TextLayout layout
-            = render::LayoutText(UiFont(), text.text, px, render::Align::Left);
+    // Where a drawn text's glyphs lie: across, along its box (its ink may be narrower than the
+    // box, or run past it); its lines, as high as they are, about the box's middle.
+    Rect Drawn(const std::string& text, const Rect& box, float fontSize, engine::TextAlign align,
+        const render::Font& font) {
+        const float px
+            = std::max(1.0f, std::round(fontSize * engine::UiScale(engine().screenSize())));
+        const render::TextLayout layout = render::LayoutText(font, text, px, render::Align::Left);
         float left = box.min.x;
-        if (text.align == engine::TextAlign::Center) left = box.center().x - layout.width * 0.5f;
-        if (text.align == engine::TextAlign::Right) left = box.max.x - layout.width;
-        return { { left, box.min.y }, { left + layout.width, box.max.y } };
+        if (align == engine::TextAlign::Center) left = box.center().x - layout.width * 0.5f;
+        if (align == engine::TextAlign::Right) left = box.max.x - layout.width;
+        const float lines = static_cast<float>(std::max<size_t>(layout.lineWidths.size(), 1));
+        const float height = (lines - 1.0f) * layout.metrics.lineHeight + layout.metrics.ascent
+            + layout.metrics.descent;
+        const float top = box.center().y - height * 0.5f;
+        return { { left, top }, { left + layout.width, top + height } };
+    }
+    Rect DrawnText(const engine::UIText& text) {
+        return Drawn(
+            text.text, text.ScreenRect(engine().screenSize()), text.fontSize, text.align, UiFont());
+    }
+    Rect DrawnLabel(const engine::UIButton& button) {
+        return Drawn(button.label, button.ScreenRect(engine().screenSize()), button.fontSize,
+            engine::TextAlign::Center, BoldFont());
+    }
+    static bool Inside(const Rect& inner, const Rect& outer) {
+        return inner.min.x >= outer.min.x - 0.5f && inner.min.y >= outer.min.y - 0.5f
+            && inner.max.x <= outer.max.x + 0.5f && inner.max.y <= outer.max.y + 0.5f;
     }
     // The screen points of a flat world quad, its middle and the middles of its edges.
     std::vector<glm::vec2> QuadPoints(glm::vec2 centre, float half, float height) {
@@ -102,37 +127,51 @@ const Screen SCREENS[] = {
     { "390x844 phone", { 1170, 2532 }, 3.0f },
     { "390x844 with a notch", { 1170, 2532 }, 3.0f, { 141.0f, 0.0f, 102.0f, 0.0f } },
     { "844x390 phone", { 2532, 1170 }, 3.0f },
+    { "844x390 window", { 844, 390 }, 1.0f },
     { "360x640 phone", { 1080, 1920 }, 3.0f },
     { "360x640 at 2", { 720, 1280 }, 2.0f },
     { "1280x720 window", { 1280, 720 }, 1.0f },
     { "800x600 window", { 800, 600 }, 1.0f },
 };
 
-// In play, paused, at the game's end and with the card folded: the board screen's parts (the
-// banner among them) and the letters of the board lie inside the safe area, the parts clear of
-// each other, of every square and of the letters;
-// the pause card of what stays over it; the card's fold button of its title.
+// In play, paused, at the game's end, with the card folded and after its PGN button: the board
+// screen's parts (the banner among them) and the letters of the board lie inside the safe area,
+// the parts clear of each other, of every square and of the letters; the pause card of what
+// stays over it; the card's texts, labels and PGN note inside their places, its fold button clear
+// of its title. The phones run the browser build, whose PGN button downloads the game.
 TEST_F(LayoutTest, NoPartOfTheBoardScreenCoversAnotherOrTheBoard) {
-    enum class State { Playing, Paused, Over, Folded };
-    const std::pair<State, const char*> states[]
-        = { { State::Playing, "in play" }, { State::Paused, "paused" },
-              { State::Over, "game over" }, { State::Folded, "card folded" } };
+    enum class State { Playing, Paused, Over, Folded, Saved };
+    const std::pair<State, const char*> states[] = { { State::Playing, "in play" },
+        { State::Paused, "paused" }, { State::Over, "game over" }, { State::Folded, "card folded" },
+        { State::Saved, "PGN saved" } };
+    struct NoDownloadsAfter {
+        ~NoDownloadsAfter() { ui::PgnOffer::download = nullptr; }
+    } noDownloadsAfter;
     for (const Screen& screen : SCREENS) {
         for (const auto& [state, stateName] : states) {
             SCOPED_TRACE(std::string(screen.name) + ", " + stateName);
             ui::PauseMenu::GameIsPaused = false;
+            const bool browser = screen.density > 1.0f;
+            ui::PgnOffer::download = nullptr;
+            if (browser) ui::PgnOffer::download = [](const std::string&, const std::string&) {};
             StartScene({ false }, screen.pixels, [&](engine::Engine& e) {
                 e.SetScreenDensity(screen.density);
                 e.SetSafeInsets(screen.safe);
             });
             for (int i = 0; i < 30; ++i) Frame(); // the banner loads
-            if (state == State::Over || state == State::Folded) {
+            const bool over
+                = state == State::Over || state == State::Folded || state == State::Saved;
+            if (over) {
                 SetUpFen("6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1");
                 Play("a1a8");
                 Frame();
                 ASSERT_TRUE(Element("GameOverCardPanel")->visible());
                 if (state == State::Folded) {
                     engine().Find("FoldButton")->GetComponent<engine::UIButton>()->Click();
+                    Frame();
+                }
+                if (state == State::Saved) {
+                    engine().Find("PgnButton")->GetComponent<engine::UIButton>()->Click();
                     Frame();
                 }
             } else {
@@ -225,15 +264,35 @@ TEST_F(LayoutTest, NoPartOfTheBoardScreenCoversAnotherOrTheBoard) {
                 }
                 EXPECT_EQ(moves, 2) << "the mate's number and move";
             }
-            if (state == State::Over) {
+            if (state == State::Over || state == State::Saved) {
+                const Rect card = RectOf("GameOverCardPanel");
                 const auto* title = engine().Find("GameOverTitle")->GetComponent<engine::UIText>();
                 EXPECT_FALSE(Overlap(DrawnText(*title), RectOf("FoldButton")))
                     << "the fold button over the title";
                 for (const char* name : { "GameOverTitle", "WinnerText", "EndingText" }) {
                     const auto* text = engine().Find(name)->GetComponent<engine::UIText>();
-                    EXPECT_LE(DrawnText(*text).max.x, RectOf("GameOverCardPanel").max.x)
-                        << name << " runs off the card";
+                    EXPECT_TRUE(Inside(DrawnText(*text), card)) << name << " runs off the card";
                 }
+                for (const char* name : { "MainMenuButton", "QuitButton", "PgnButton" }) {
+                    const auto* button = engine().Find(name)->GetComponent<engine::UIButton>();
+                    EXPECT_TRUE(Inside(button->ScreenRect(pixels), card)) << name;
+                    EXPECT_TRUE(Inside(DrawnLabel(*button), button->ScreenRect(pixels)))
+                        << name << ": \"" << button->label << "\" runs off the button";
+                }
+            }
+            if (state == State::Saved) {
+                const auto* note = engine().Find("PgnNote")->GetComponent<engine::UIText>();
+                ASSERT_TRUE(note->visible());
+                if (browser) {
+                    EXPECT_EQ(note->text, "Downloaded");
+                } else {
+                    EXPECT_NE(note->text.find(".pgn"), std::string::npos) << "the saved file";
+                }
+                const Rect drawn = DrawnText(*note);
+                EXPECT_TRUE(Inside(drawn, RectOf("GameOverCardPanel")) && inside(drawn))
+                    << "the note \"" << note->text << "\" at " << drawn.min.x << "," << drawn.min.y
+                    << " to " << drawn.max.x << "," << drawn.max.y << " runs off the card";
+                EXPECT_FALSE(Overlap(drawn, RectOf("PgnButton"))) << "the note over its button";
             }
         }
     }
