@@ -68,16 +68,17 @@ BoardLayout LayoutBoardScreen(glm::vec2 fullScreen, const engine::Insets& safe) 
         const float left = pause + 2.0f * margin;
         layout.statusBar = { { left, margin }, { left + statusWidth, band - margin * 0.5f } };
         // The button row tops the panel; the move list follows under it. A panel too short for
-        // the game-over card's buttons one above the other reaches out, for two side by side,
-        // over the table that the board, as high as its part of the screen, leaves beside it.
+        // the game-over card's buttons one above the other is wider, for two side by side: it
+        // reaches over the table that the board, as high as its part of the screen, leaves
+        // beside it, and where that is not enough, the board's part gives up the rest.
         const float rowBottom = band + pause;
-        const float boardRight = screen.x - SIDE_PANEL_WIDTH * s;
         const float panelHeight = screen.y - rowBottom - 2.0f * margin;
-        const float table = (boardRight - BOARD_ASPECT * (screen.y - band)) * 0.5f;
-        const float reach = panelHeight < GameOverCard::STACKED_HEIGHT * s
-            ? std::clamp(table, 0.0f, (SHORT_SIDE_PANEL_WIDTH - SIDE_PANEL_WIDTH) * s)
-            : 0.0f;
-        const float panelLeft = boardRight - reach;
+        const bool shortPanel = panelHeight < GameOverCard::STACKED_HEIGHT * s;
+        const float panelLeft
+            = screen.x - (shortPanel ? SHORT_SIDE_PANEL_WIDTH : SIDE_PANEL_WIDTH) * s;
+        const float besideBoard = screen.x - SIDE_PANEL_WIDTH * s;
+        const float table = (besideBoard - BOARD_ASPECT * (screen.y - band)) * 0.5f;
+        const float boardRight = std::clamp(panelLeft + table, panelLeft, besideBoard);
         layout.buttonRow = { { panelLeft, band }, { screen.x - margin, rowBottom } };
         layout.sidePanel
             = { { panelLeft, rowBottom + margin }, { screen.x - margin, screen.y - margin } };

@@ -25,7 +25,9 @@ struct BoardLayout {
     engine::Rect foldedTab; // the folded card's tab: top right beside the board, bottom right below
     engine::Rect listBesideTab; // the side panel less the tab's row
     engine::Rect buttonRow; // Undo and Hint at its right end (portrait: reset view at its left)
-    engine::Rect board; // everything else: the board camera keeps the board inside it
+    // Everything else: the board camera keeps the board inside it (a short landscape screen's
+    // panel may lie over the table at its side).
+    engine::Rect board;
 };
 
 // In reference units (see UI.h), but for the banner, 320 x 50 density-independent pixels, which

@@ -87,11 +87,10 @@ void GameOverCard::Layout(glm::vec2 screen) {
     const auto place = [&](engine::UIButton* b, const engine::Rect& r) {
         if (!b) return;
         PlaceAt(*b, r, screen);
-        // A label that half the card's width cannot hold at the scene's size is drawn smaller.
+        // A label the button cannot hold at the scene's size is drawn smaller.
         const float size = buttonFontSizes_.try_emplace(b, b->fontSize).first->second;
         const float room = (r.size().x - 2.0f * LABEL_PADDING * s) / BOLD_WIDTH;
-        const bool halfWidth = r.size().x < width * 0.75f;
-        b->fontSize = halfWidth && TextEms(b->label) * size * s > room
+        b->fontSize = TextEms(b->label) * size * s > room
             ? FitFontSize(b->label, size, room, screen)
             : size;
     };
