@@ -6,9 +6,10 @@
 # The fonts are cut down at build time (fonttools' pyftsubset) to the characters the game draws,
 # which makes them a small part of the first download. Of their tables only what the renderer's
 # stb_truetype reads is kept (outlines, metrics, the character map, kerning), not the formula
-# layout (MATH, which would keep glyphs of its own), substitutions or glyph classes. After the link, terser shrinks the
-# script, and make-worker.py writes the service worker (sw.js) for whatever the site folder then
-# holds, with each file's hash, so the list it keeps offline follows the build.
+# layout (MATH, which would keep glyphs of its own), substitutions or glyph classes. After the
+# link, terser shrinks the script, and make-worker.py writes the service worker (sw.js) for
+# whatever the site folder then holds, with each file's hash, so the list it keeps offline
+# follows the build; terser then shrinks the worker too.
 find_program(CHESS3D_PYFTSUBSET pyftsubset REQUIRED)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(CHESS3D_FONT_DIR /usr/share/fonts/truetype/dejavu)
@@ -101,6 +102,8 @@ add_custom_command(TARGET chess3d POST_BUILD
           ${CMAKE_CURRENT_LIST_DIR}/web/index.html ${CHESS3D_SITE_DIR}/index.html
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/web/make-worker.py ${CHESS3D_SITE_DIR}
           ${CMAKE_CURRENT_LIST_DIR}/web/sw.js
+  COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs
+          ${CHESS3D_NODE} ${CMAKE_CURRENT_LIST_DIR}/web/minify.cjs ${CHESS3D_SITE_DIR}/sw.js
   COMMENT "Script and page minified, service worker written"
   VERBATIM)
 
