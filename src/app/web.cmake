@@ -125,3 +125,9 @@ set(CHESS3D_WEB_SIZE_SOURCES
 list(TRANSFORM CHESS3D_WEB_SIZE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/src/)
 set_source_files_properties(${CHESS3D_WEB_SIZE_SOURCES}
   TARGET_DIRECTORY chess3d_rules chess3d_board PROPERTIES COMPILE_OPTIONS -Oz)
+# The link's wasm-opt -O3 copies every function of up to 20 instructions without loops or calls
+# into each of its callers, which undoes much of -Oz in the rest of the page. At 12 the functions
+# of the computer's search come out of the link instruction for instruction as they do at 20
+# (compare the two links' code with --profiling-funcs); the page's wasm is 7 KB smaller gzipped.
+target_link_options(chess3d PRIVATE
+  -sBINARYEN_EXTRA_PASSES=--flexible-inline-max-function-size=12)
