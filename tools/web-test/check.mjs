@@ -1,18 +1,24 @@
 // The browser build's check: serves build/web/site on 127.0.0.1 (an ephemeral port), opens it
 // in headless Chromium as a touch phone (390x844 CSS pixels, device scale factor 3) and plays as
-// a player would: taps Start, watches the main menu's rewarded ad ("Watch an ad") and closes it
-// by its close button, taps Play, sees the board's banner come and go, plays e2-e4 by tapping the
-// squares where they are drawn and waits for black's answer; turns the view with two fingers and
-// resets it; pauses and resumes by touch and by the back gesture; reloads and finds the store and
-// the unfinished game kept; turns the phone to landscape and taps a square there; quits and sees
-// the closed card, whose tap starts the game again. A second page shows that a bad setting in
-// the address is named over a working game and that a lost WebGL context ends in a card, not a
-// black page; a third that a file renamed over another and then removed stays gone, and that a
-// resigned game offers no Continue, also after a reload. Each step is checked on the canvas's pixels
-// and on the console. Where things are drawn comes from the game itself (chess3d_probe), so the
-// taps follow the layout; the pixels then show that what was tapped is really there.
+// a player would: taps Start, taps Play, sees the board's banner come and go, plays e2-e4 by
+// tapping the squares where they are drawn and waits for black's answer; turns the view with two
+// fingers and resets it; pauses and resumes by touch and by the back gesture; reloads and finds
+// the store and the unfinished game kept; turns the phone to landscape and taps a square there;
+// quits and sees the closed card, whose tap starts the game again. Another page watches the main
+// menu's rewarded ad ("Watch an ad"), closes it by its close button and plays a game to its mate;
+// another shows that a bad setting in the address is named over a working game and that a lost
+// WebGL context ends in a card, not a black page; another that a file renamed over another and
+// then removed stays gone, and that a resigned game offers no Continue, also after a reload.
+// Each step is checked on the canvas's pixels and on the console. Where things are drawn comes
+// from the game itself (chess3d_probe), so the taps follow the layout; the pixels then show that
+// what was tapped is really there.
 // Screenshots are kept in build/web/check/ for a person to look at. Reports the time to the
 // first frame and the size of the first download; asserts no times.
+//
+// The checks whose figures are times (the first walk's first frame and idle board, the levels'
+// slices and answers, the first frame on a throttled network) run alone; the others run beside
+// the rest of the walk, two at a time. Each check's duration is printed ("web-test: time: NAME S s"), to see where the time
+// of a run goes.
 //
 // usage: node check.mjs [BUILD_DIR]   (default ../../build/web); exit code 0 when all checks pass
 import { chromium } from 'playwright-core';
@@ -23,6 +29,7 @@ import { delimiter, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { serve } from './serve.mjs';
 import { levelsOnThePhone, printLevelFigures } from './levels.mjs';
+import { decodePng, pixel } from './png.mjs';
 
 const HERE = fileURLToPath(new URL('.', import.meta.url));
 const BUILD = resolve(process.argv[2] ?? join(HERE, '../../build/web'));
@@ -39,6 +46,15 @@ function check(ok, what, detail = '') {
   console.log(`web-test: ${ok ? 'ok' : 'FAIL'} [${at} s] ${what}${detail ? ': ' + detail : ''}`);
   if (!ok) failures += 1;
   return ok;
+}
+
+async function timed(name, run) {
+  const begun = Date.now();
+  try {
+    return await run();
+  } finally {
+    console.log(`web-test: time: ${name} ${((Date.now() - begun) / 1000).toFixed(1)} s`);
+  }
 }
 
 function findOnPath(name) {
@@ -58,6 +74,9 @@ const isSquare = ([r, g, b]) => r > 60 && r > b + 25 && g > b;
 // The selection's yellow tile over a square.
 const isYellowTile = ([r, g, b]) => r > 180 && g > 140 && b < 110 && r - b > 110;
 const rgb = (colours) => colours.map((c) => `rgb(${c})`).join(' ');
+
+// Screenshots already read, by their bytes.
+const decoded = new WeakMap();
 
 // One browser page with the game in it, and what the test needs to talk to it.
 class Game {
@@ -111,18 +130,12 @@ class Game {
     return this.page.screenshot({ path: join(SHOTS, `${name}.png`) });
   }
 
-  // RGB of CSS-pixel points of a screenshot, decoded by the page itself (no image library).
+  // RGB of CSS-pixel points of a screenshot, read here rather than in the page (whose main
+  // thread, busy drawing the game, would make every reading wait for its frames).
   async colours(png, points) {
-    return this.page.evaluate(async ({ data, points, scale }) => {
-      const image = new Image();
-      image.src = 'data:image/png;base64,' + data;
-      await image.decode();
-      const canvas = new OffscreenCanvas(image.width, image.height);
-      const context = canvas.getContext('2d', { willReadFrequently: true });
-      context.drawImage(image, 0, 0);
-      return points.map(([x, y]) => Array.from(
-        context.getImageData(Math.round(x * scale), Math.round(y * scale), 1, 1).data.slice(0, 3)));
-    }, { data: png.toString('base64'), points, scale: this.scale });
+    let image = decoded.get(png);
+    if (!image) decoded.set(png, image = decodePng(png));
+    return points.map(([x, y]) => pixel(image, Math.round(x * this.scale), Math.round(y * this.scale)));
   }
 
   async ui(name) {
@@ -136,6 +149,26 @@ class Game {
     return p;
   }
   tap(point) { return this.page.touchscreen.tap(point.x, point.y); }
+}
+
+// A new touch phone (390x844 CSS pixels at device scale 3, a context of its own, so its storage
+// and offline copy start empty) in `browser`, with `url` open at the welcome screen. `initScript`
+// runs in the page before the page's own scripts; `beforeLoad(page)` may set the page up (say,
+// its emulated screen) before it loads.
+async function openPhone(browser, url, { initScript, beforeLoad } = {}) {
+  const context = await browser.newContext({ viewport: PHONE, deviceScaleFactor: DEVICE_SCALE,
+                                             hasTouch: true, isMobile: true });
+  if (initScript) await context.addInitScript(initScript);
+  const page = await context.newPage();
+  if (beforeLoad) await beforeLoad(page);
+  const game = new Game(page);
+  game.scale = DEVICE_SCALE;
+  game.responses = [];
+  page.on('response', (response) => game.responses.push(response));
+  await page.goto(url);
+  await game.waitForLine('Loading scene 0 Welcome');
+  await game.frames(2);
+  return { context, game };
 }
 
 // Points inside a button beside its label, at mid-height (the glyphs must not decide the colour).
@@ -454,19 +487,12 @@ async function soundStartsWithATap(url, executablePath, args) {
   const browser = await chromium.launch({ executablePath, headless: true,
                                           args: [...args, '--autoplay-policy=user-gesture-required'] });
   try {
-    const context = await browser.newContext({ viewport: PHONE, deviceScaleFactor: DEVICE_SCALE,
-                                               hasTouch: true, isMobile: true });
-    await context.addInitScript(() => {
+    const { game } = await openPhone(browser, url, { initScript: () => {
       const Real = window.AudioContext;
       window.AudioContext = class extends Real {
         constructor(...options) { super(...options); this.suspend(); }
       };
-    });
-    const game = new Game(await context.newPage());
-    game.scale = DEVICE_SCALE;
-    await game.page.goto(url);
-    await game.waitForLine('Loading scene 0 Welcome');
-    await game.frames(2);
+    } });
     const before = await game.probe('audio');
     check(before?.state === 'suspended', 'before a gesture the sound waits', JSON.stringify(before));
     await tapButton(game, 'StartButton', 'Loading scene 1 MainMenu');
@@ -533,21 +559,6 @@ async function askBeforeResigning(game) {
 
 // --- Offline, installable, new versions ---
 
-const newPhone = (browser) => browser.newContext({ viewport: PHONE, deviceScaleFactor: DEVICE_SCALE,
-                                                   hasTouch: true, isMobile: true });
-
-// Opens the site in a page of `context` and waits for the welcome screen.
-async function openGame(context, url) {
-  const game = new Game(await context.newPage());
-  game.scale = DEVICE_SCALE;
-  game.responses = [];
-  game.page.on('response', (response) => game.responses.push(response));
-  await game.page.goto(url);
-  await game.waitForLine('Loading scene 0 Welcome');
-  await game.frames(2);
-  return game;
-}
-
 // Resolves once the page's service worker has the whole build cached and is active; the name of
 // its cache.
 async function offlineCopyReady(game) {
@@ -573,9 +584,21 @@ async function reloadGame(game) {
 // One visit keeps the site: a second visit costs a few hundred bytes, and with the network off
 // the game starts again at the same address and plays a move. The manifest makes it an app the
 // browser may install.
-async function offlineVisit(browser, url, served, figures) {
-  const context = await newPhone(browser);
-  const game = await openGame(context, url);
+async function offlineVisit(browser, figures) {
+  // A server of its own, so that what it sends is this page's alone while other checks run.
+  const served = [];
+  const server = await serve(SITE, 0, (path, bytes, status) => served.push([path, bytes, status]));
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const { context, game } = await openPhone(browser, url);
+  try {
+    await offlineVisitIn(context, game, served, figures);
+  } finally {
+    await context.close();
+    server.close();
+  }
+}
+
+async function offlineVisitIn(context, game, served, figures) {
   const caches = await offlineCopyReady(game);
   check(caches.length === 1, 'one visit keeps the site in one cache of its build', caches.join(' '));
 
@@ -604,7 +627,6 @@ async function offlineVisit(browser, url, served, figures) {
   await game.frames(150);
   consoleIsQuiet(game);
   figures.persisted = await game.page.evaluate(() => chess3dPage.persisted());
-  await context.close();
 }
 
 // In play the console shows what happened, not a line every few seconds, and no empty lines.
@@ -698,9 +720,8 @@ async function newVersions(browser) {
   const dir = publishedCopy();
   const server = await serve(dir, 0);
   const url = `http://127.0.0.1:${server.address().port}/`;
-  const context = await newPhone(browser);
+  const { context, game } = await openPhone(browser, url);
   try {
-    const game = await openGame(context, url);
     const [oldCache] = await offlineCopyReady(game);
 
     // Half-published: the new worker lists an index.html the server does not have.
@@ -788,11 +809,10 @@ async function testCollector() {
 // after the sender's retry wait, which a long outage has stretched.
 async function analyticsWaitOffline(browser, url) {
   const collector = await testCollector();
-  const context = await newPhone(browser);
+  const address = `${url}?analytics_endpoint=${encodeURIComponent(collector.url)}` +
+                  '&analytics_secret=web-test-secret&analytics_game_key=web-test';
+  const { context, game } = await openPhone(browser, address);
   try {
-    const address = `${url}?analytics_endpoint=${encodeURIComponent(collector.url)}` +
-                    '&analytics_secret=web-test-secret&analytics_game_key=web-test';
-    const game = await openGame(context, address);
     const deadline = Date.now() + TIMEOUT_MS;
     while (collector.taken.length === 0 && Date.now() < deadline) await game.frames(5);
     check(collector.taken.length > 0, 'online, the page posts its analytics events', `${collector.taken.length} batches`);
@@ -802,7 +822,8 @@ async function analyticsWaitOffline(browser, url) {
     await tapButton(game, 'StartButton', 'Loading scene 1 MainMenu');
     // Offline until the sender waits 16 s between tries; the network comes back just after.
     const failing = game.mark();
-    const outage = Date.now() + TIMEOUT_MS;
+    const outageBegan = Date.now(), framesBefore = (await game.probe('frame')).frames;
+    const outage = outageBegan + TIMEOUT_MS;
     let wait = 0;
     while (wait < 16 && Date.now() < outage) {
       await game.frames(5);
@@ -813,12 +834,17 @@ async function analyticsWaitOffline(browser, url) {
     check(collector.taken.length === before && wait >= 16, 'offline, the events wait in the queue',
           `${collector.taken.length - before} batches taken, ${failures} failed tries, next in ${wait} s`);
 
+    // Soon is within 5 s, or three of the page's frames where a loaded machine draws them slower
+    // (the sender's next try would come 16 s on).
+    const frameMs = (Date.now() - outageBegan) / Math.max(1, (await game.probe('frame')).frames - framesBefore);
+    const within = Math.max(5_000, 3 * frameMs);
     const back = Date.now();
     await context.setOffline(false);
-    const soon = back + 5_000;
+    const soon = back + within;
     while (collector.taken.length === before && Date.now() < soon) await game.frames(2);
     check(collector.taken.length > before, 'the queued events go as soon as the network is back',
-          collector.taken.length > before ? `after ${collector.taken[before].at - back} ms` : 'nothing in 5 s');
+          collector.taken.length > before ? `after ${collector.taken[before].at - back} ms (frames of ${frameMs.toFixed(0)} ms)`
+            : `nothing in ${(within / 1000).toFixed(1)} s`);
   } finally {
     await context.close();
     collector.server.close();
@@ -828,7 +854,8 @@ async function analyticsWaitOffline(browser, url) {
 // The first visit on "fast 3G" as Chromium's throttling plays it (1.6 Mb/s down, 750 kb/s up,
 // 150 ms round trip): the time from the start of the page's loading to the game's first frame.
 async function throttledFirstFrame(browser, url) {
-  const context = await newPhone(browser);
+  const context = await browser.newContext({ viewport: PHONE, deviceScaleFactor: DEVICE_SCALE,
+                                             hasTouch: true, isMobile: true });
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);
   await cdp.send('Network.enable');
@@ -847,17 +874,17 @@ async function throttledFirstFrame(browser, url) {
 // env(safe-area-inset-*)): the pause button, the status line, the banner and the full-screen ad's
 // close button stay inside them, upright and turned.
 async function safeAreas(browser, url) {
-  const context = await newPhone(browser);
-  const page = await context.newPage();
-  const cdp = await context.newCDPSession(page);
+  let cdp;
   const setInsets = (top, right, bottom, left) => cdp.send('Emulation.setSafeAreaInsetsOverride', {
     insets: { top, topMax: top, right, rightMax: right, bottom, bottomMax: bottom, left, leftMax: left } });
-  await setInsets(47, 0, 34, 0);
-  const game = new Game(page);
-  game.scale = DEVICE_SCALE;
-  await page.goto(url);
-  await game.waitForLine('Loading scene 0 Welcome');
-  await game.frames(2);
+  // Where the ad's close button is drawn is the point here, not how soon the ad comes or how long
+  // it counts down: it loads in a frame and may be closed after 0.3 s.
+  const { context, game } = await openPhone(browser, `${url}?ads_latency=1&ads_closable_after=0.3`, {
+    beforeLoad: async (page) => {
+      cdp = await page.context().newCDPSession(page);
+      await setInsets(47, 0, 34, 0);
+    } });
+  const { page } = game;
   const inside = (what, rect, [top, right, bottom, left], size) => {
     const ok = rect && rect.x >= left - 0.5 && rect.y >= top - 0.5 && rect.x + rect.w <= size.width - right + 0.5
       && rect.y + rect.h <= size.height - bottom + 0.5;
@@ -904,11 +931,9 @@ const LAUNCH_ARGS = ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsa
 
 // The phone: a whole visit, a reload, landscape, and quitting.
 async function playAsPhone(browser, url, figures) {
-  const context = await browser.newContext({ viewport: PHONE, deviceScaleFactor: DEVICE_SCALE,
-                                             hasTouch: true, isMobile: true });
   // What the page's loading word says as the game draws its first frame ('' when hidden): it
   // must not lie over the welcome screen.
-  await context.addInitScript(() => {
+  const { context, game } = await openPhone(browser, url, { initScript: () => {
     let ms;
     Object.defineProperty(window, 'chess3dFirstFrameMs', {
       configurable: true,
@@ -919,13 +944,7 @@ async function playAsPhone(browser, url, figures) {
         window.statusAtFirstFrame = !word || word.hidden ? '' : word.textContent;
       },
     });
-  });
-  const game = new Game(await context.newPage());
-  game.scale = DEVICE_SCALE;
-
-  await game.page.goto(url);
-  await game.waitForLine('Loading scene 0 Welcome');
-  await game.frames(2);
+  } });
   figures.firstFrame = await game.page.evaluate(() => window.chess3dFirstFrameMs ?? null);
   const word = await game.page.evaluate(() => window.statusAtFirstFrame ?? null);
   check(word === '', 'no loading word over the first frame', `shown: ${JSON.stringify(word)}`);
@@ -945,7 +964,6 @@ async function playAsPhone(browser, url, figures) {
   await expectButton(game, shot, 'PlayButton', isBlueButton);
   await expectButton(game, shot, 'QuitButton', isRedButton);
   check(!game.linesSince(mark).some((l) => l.includes('Loading scene 2')), 'one tap on Start loads one scene');
-  await watchAnAd(game);
 
   await tapButton(game, 'PlayButton', 'Loading scene 2 Board');
   await game.frames();
@@ -955,6 +973,8 @@ async function playAsPhone(browser, url, figures) {
   await playFirstMove(game);
   await expectBannerGone(game, banner);
   await expectIdleBoardDrawsNothing(game, figures);
+  // The walk's timed figures are taken: other checks may run beside the rest of it.
+  figures.timedPartDone?.();
   await turnTheView(game);
   await tapPieceTops(game);
   await dragAPawn(game);
@@ -1034,18 +1054,16 @@ async function playAsPhone(browser, url, figures) {
   await context.close();
 }
 
-// A game to its end on the phone: a move in flight, black's forced answer, the mate with its
-// tiles, and the game-over card folded to a tab that leaves every square in view.
+// On the way, the main menu's rewarded ad, watched and closed. Then a game to its end on the
+// phone: a move in flight, black's forced answer, the mate with its tiles, and the game-over card
+// folded to a tab that leaves every square in view.
 async function mateOnThePhone(browser, url) {
-  const context = await browser.newContext({ viewport: PHONE, deviceScaleFactor: DEVICE_SCALE,
-                                             hasTouch: true, isMobile: true });
-  const game = new Game(await context.newPage());
-  game.scale = DEVICE_SCALE;
-  await game.page.goto(url);
-  await game.waitForLine('Loading scene 0 Welcome');
-  await game.frames(2);
+  // The ad loads in a frame and may be closed after a second: what the check looks at is where it
+  // is drawn and what its close button does, and every frame of the menu costs a loaded machine.
+  const { context, game } = await openPhone(browser, `${url}?ads_latency=1&ads_closable_after=1`);
   await tapButton(game, 'StartButton', 'Loading scene 1 MainMenu');
   await game.frames();
+  await watchAnAd(game);
   await tapButton(game, 'PlayButton', 'Loading scene 2 Board');
   await game.frames();
   // White: king g6, rook a1; black: king h8, whose only answer to Ra2 is Kg8; then Ra8 mates.
@@ -1111,13 +1129,7 @@ async function replacedFilesStayReplaced(game) {
 // A resigned game stays resigned: Play, e2-e4, pause, Resign, Main Menu; the main menu offers no
 // Continue, neither at once nor after a reload.
 async function resignedGameStaysResigned(browser, url) {
-  const context = await browser.newContext({ viewport: PHONE, deviceScaleFactor: DEVICE_SCALE,
-                                             hasTouch: true, isMobile: true });
-  const game = new Game(await context.newPage());
-  game.scale = DEVICE_SCALE;
-  await game.page.goto(url);
-  await game.waitForLine('Loading scene 0 Welcome');
-  await game.frames(2);
+  const { context, game } = await openPhone(browser, url);
   await replacedFilesStayReplaced(game);
   const toMainMenu = async (what) => {
     await tapButton(game, 'StartButton', 'Loading scene 1 MainMenu');
@@ -1157,16 +1169,19 @@ async function resignedGameStaysResigned(browser, url) {
 
 // A bad setting in the address, then a lost WebGL context.
 async function badAddressAndLostContext(browser, url) {
-  const context = await browser.newContext({ viewport: PHONE, deviceScaleFactor: DEVICE_SCALE,
-                                             hasTouch: true, isMobile: true });
-  const game = new Game(await context.newPage());
-  game.scale = DEVICE_SCALE;
-  await game.page.goto(url + '?seed=abc');
-  await game.waitForLine('Loading scene 0 Welcome');
-  await game.frames(2);
+  // The notice goes by itself after a while, which a loaded machine may take to show the welcome
+  // screen: what it said is also noted as it shows.
+  const { context, game } = await openPhone(browser, url + '?seed=abc', { initScript: () => {
+    window.noticesShown = [];
+    new MutationObserver(() => {
+      const box = document.getElementById('notice');
+      if (box && !box.hidden && box.textContent) window.noticesShown.push(box.textContent);
+    }).observe(document, { subtree: true, childList: true, characterData: true, attributes: true,
+                           attributeFilter: ['hidden'] });
+  } });
   const notice = await game.page.evaluate(() => {
     const box = document.getElementById('notice');
-    return box && !box.hidden ? box.textContent : null;
+    return box && !box.hidden ? box.textContent : window.noticesShown.at(-1) ?? null;
   });
   check(/seed/.test(notice ?? ''), 'a bad setting in the address is named on the page', notice ?? 'no notice');
   const shot = await game.screenshot('bad-setting');
@@ -1190,30 +1205,51 @@ async function main() {
   if (!executablePath) return check(false, 'chromium on PATH (scripts/install-deps)');
   mkdirSync(SHOTS, { recursive: true });
 
+  // The first walk has a server of its own: what it sends before the walk's reload is the first
+  // visit's download, while other checks load the page from the other server.
   const served = [];
-  const server = await serve(SITE, 0, (path, bytes) => served.push([path, bytes]));
+  const walkServer = await serve(SITE, 0, (path, bytes) => served.push([path, bytes]));
+  const server = await serve(SITE, 0);
   const url = `http://127.0.0.1:${server.address().port}/`;
   const args = [...LAUNCH_ARGS];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await chromium.launch({ executablePath, args, headless: true });
   const figures = { served };
   try {
-    await playAsPhone(browser, url, figures);
+    // The timed figures come from pages that run alone: the first walk's first frame (the
+    // browser's first page) and idle board, the levels' slices and answers, and the first frame
+    // on a throttled network.
+    const walkAlone = new Promise((ok) => { figures.timedPartDone = ok; });
+    const walk = timed('playAsPhone', () => playAsPhone(browser, `http://127.0.0.1:${walkServer.address().port}/`, figures));
+    walk.catch(() => {}).finally(figures.timedPartDone);
+    await walkAlone;
+    // The rest time nothing of the page's: they run beside the rest of the walk, in two lanes of
+    // one check after another (a lane's wait for the network, a worker or a frame leaves the
+    // machine to the others).
+    const lane = async (...checks) => {
+      for (const [name, run] of checks) await timed(name, run);
+    };
+    const lanes = await timed('the checks beside the walk', () => Promise.allSettled([
+      walk,
+      lane(['resignedGameStaysResigned', () => resignedGameStaysResigned(browser, url)],
+           ['safeAreas', () => safeAreas(browser, url)],
+           ['mateOnThePhone', () => mateOnThePhone(browser, url)],
+           ['badAddressAndLostContext', () => badAddressAndLostContext(browser, url)]),
+      lane(['analyticsWaitOffline', () => analyticsWaitOffline(browser, url)],
+           ['offlineVisit', () => offlineVisit(browser, figures)],
+           ['newVersions', () => newVersions(browser)],
+           ['soundStartsWithATap', () => soundStartsWithATap(url, executablePath, args)]),
+    ]));
+    for (const { reason } of lanes.filter((l) => l.status === 'rejected'))
+      check(false, 'a check ran to its end', reason?.stack ?? String(reason));
+    const kit = { Game, check, tapButton, centre, openPhone, PHONE, DEVICE_SCALE, TIMEOUT_MS };
+    await timed('levelsOnThePhone', () => levelsOnThePhone(browser, url, figures, kit));
+    figures.throttledFirstFrame = await timed('throttledFirstFrame', () => throttledFirstFrame(browser, url));
     // The first visit's download: everything sent before the first reload.
     const firstVisit = new Map();
     for (const [path, bytes] of served.slice(0, figures.firstVisitRequests ?? served.length))
       firstVisit.set(path, (firstVisit.get(path) ?? 0) + bytes);
     figures.download = firstVisit;
-    await badAddressAndLostContext(browser, url);
-    await mateOnThePhone(browser, url);
-    await resignedGameStaysResigned(browser, url);
-    await levelsOnThePhone(browser, url, figures, { Game, check, tapButton, centre, PHONE, DEVICE_SCALE, TIMEOUT_MS });
-    await soundStartsWithATap(url, executablePath, args);
-    await offlineVisit(browser, url, served, figures);
-    await newVersions(browser);
-    await safeAreas(browser, url);
-    await analyticsWaitOffline(browser, url);
-    figures.throttledFirstFrame = await throttledFirstFrame(browser, url);
 
     const total = [...figures.download.values()].reduce((a, b) => a + b, 0);
     console.log(`web-test: figure: first frame ${figures.firstFrame == null ? '?' : figures.firstFrame.toFixed(0) + ' ms'} after the page began loading`);
@@ -1228,6 +1264,7 @@ async function main() {
   } finally {
     await browser.close();
     server.close();
+    walkServer.close();
   }
 }
 

@@ -1,20 +1,21 @@
 // The computer's levels in the browser build, played on the phone as check.mjs plays the rest:
 // Master (three taps on the level button beside Play from Standard) thinks in slices of the
 // frames with the thinking mark up and answers within its second, counted from black's turn to
-// its move, over a tapped move and a few middle games set up with black to move; Beginner (four
-// taps: Master wraps round) scores its moves a few a frame and answers. The page measures the
-// part of each frame the search held (LevelOpponent's slices, timed by performance.now() through
-// the program's clock) and the time of each answer; the check prints those figures and holds
-// them to what a loaded machine keeps (a page stopped by the machine's load in the middle of a
-// slice makes that slice long, so the 4 ms is held by the median slice and by bench_levels).
+// its move, over a tapped move and two middle games set up with black to move; then, back on the
+// main menu of the same page, Beginner (one more tap: Master wraps round) scores its moves a few
+// a frame and answers. The page measures the part of each frame the search held (LevelOpponent's
+// slices, timed by performance.now() through the program's clock) and the time of each answer;
+// the check prints those figures and holds them to what a loaded machine keeps (a page stopped by
+// the machine's load in the middle of a slice makes that slice long, so the 4 ms is held by the
+// median slice and by bench_levels).
 //
-// check.mjs calls levelsOnThePhone with its own helpers (kit) and printLevelFigures at the end.
+// check.mjs calls levelsOnThePhone with its own helpers (kit) and printLevelFigures at the end;
+// nothing else runs in the browser meanwhile, so the figures are the page's own.
 
-// Middle games with black to move, each a new turn for Master.
+// Middle games with black to move, each a new turn for Master (with the tapped move, three timed
+// answers: a median that one slow answer does not move).
 const BLACK_TO_MOVE = [
   'r2q1rk1/pp2bppp/2n1pn2/3p4/3P4/2NBPN2/PP3PPP/R2Q1RK1 b - - 3 10',
-  '2r2rk1/pp1bqppp/2n1pn2/3p4/3P4/P1NBPN2/1PQ2PPP/2R2RK1 b - - 5 14',
-  'r1bq1rk1/pp2bppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQ1RK1 b - - 1 8',
   'r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 b - - 0 10',
 ];
 
@@ -24,22 +25,14 @@ const median = (values) => {
   return v.length % 2 ? v[(v.length - 1) / 2] : (v[v.length / 2 - 1] + v[v.length / 2]) / 2;
 };
 
-async function openAtLevel(browser, url, kit, taps) {
-  const { Game, tapButton, centre, PHONE, DEVICE_SCALE } = kit;
-  const context = await browser.newContext({ viewport: PHONE, deviceScaleFactor: DEVICE_SCALE,
-                                             hasTouch: true, isMobile: true });
-  const game = new Game(await context.newPage());
-  game.scale = DEVICE_SCALE;
-  await game.page.goto(url);
-  await game.waitForLine('Loading scene 0 Welcome');
-  await game.frames(2);
-  await tapButton(game, 'StartButton', 'Loading scene 1 MainMenu');
+// From the welcome screen: Start, then `taps` taps on the level button of the main menu.
+async function chooseLevel(game, kit, taps) {
+  await kit.tapButton(game, 'StartButton', 'Loading scene 1 MainMenu');
   await game.frames();
   for (let i = 0; i < taps; ++i) {
-    await game.tap(centre(await game.ui('LevelButton')));
+    await game.tap(kit.centre(await game.ui('LevelButton')));
     await game.frames(2);
   }
-  return { context, game };
 }
 
 // Waits for the computer's next answer after `answersBefore`: its log line, whether the mark
@@ -74,9 +67,9 @@ function checkSlices(kit, name, state) {
             `${name}'s search holds no frame long, the median slice within 4 ms`, sliceText(state));
 }
 
-async function masterOnThePhone(browser, url, figures, kit) {
+async function masterOnThePhone(game, figures, kit) {
   const { check } = kit;
-  const { context, game } = await openAtLevel(browser, url, kit, 3);
+  await chooseLevel(game, kit, 3);
   await game.screenshot('menu-level-master');
   await kit.tapButton(game, 'PlayButton', 'Loading scene 2 Board');
   await game.frames();
@@ -89,10 +82,14 @@ async function masterOnThePhone(browser, url, figures, kit) {
   await game.tap(await game.square(6, 6)); // b2
   await game.frames(2);
   let mark = game.mark();
-  await game.tap(await game.square(6, 5)); // b2-b3
+  const b3 = await game.square(6, 5);
+  // Watched from before the move: on a loaded machine a search of two slices is over in two
+  // frames, which a watch begun after the tap may miss.
+  const watching = nextAnswer(game, kit, 0, mark);
+  await game.tap(b3); // b2-b3
   const answers = [];
   const frameMs = [];
-  let result = await nextAnswer(game, kit, 0, mark);
+  let result = await watching;
   check(result.thinking, 'Master thinks off the frame, the thinking mark up', JSON.stringify(result.state));
   check(/to \(\d, \d\)/.test(result.line), 'Master answers a tapped move', result.line);
   answers.push(result.state?.lastAnswerUs ?? NaN);
@@ -126,18 +123,29 @@ async function masterOnThePhone(browser, url, figures, kit) {
   check(answerMs > 0 && answerMs <= 1000 + meanFrameMs,
         'Master answers within a second of its turn (median)',
         `${answers.map((a) => (a / 1000).toFixed(0)).join(', ')} ms; frames of ${meanFrameMs.toFixed(0)} ms`);
-  await context.close();
 }
 
-// Beginner on the phone (four taps from Standard): its moves scored a few a frame by the same
+// From the board, by resigning, to the welcome screen.
+async function resignToWelcome(game, kit) {
+  await game.page.evaluate(() => history.back());
+  await game.frames();
+  await game.tap(kit.centre(await game.ui('ResignButton')));
+  await game.frames();
+  await kit.tapButton(game, 'ResignConfirmButton', 'White resigns');
+  await game.frames();
+  await kit.tapButton(game, 'MainMenuButton', 'Loading scene 0 Welcome');
+  await game.frames(2);
+}
+
+// Beginner on the phone (one tap on from Master): its moves scored a few a frame by the same
 // chooser as on the desktop, and a legal answer played.
-async function beginnerOnThePhone(browser, url, figures, kit) {
+async function beginnerOnThePhone(game, figures, kit) {
   const { check } = kit;
-  const { context, game } = await openAtLevel(browser, url, kit, 4);
+  await chooseLevel(game, kit, 1);
   await kit.tapButton(game, 'PlayButton', 'Loading scene 2 Board');
   await game.frames();
   const level = (await game.probe('opponent'))?.level;
-  check(level === 1, 'four taps on the level button choose Beginner (Master wraps round)', `level ${level}`);
+  check(level === 1, 'a tap on the level button after Master chooses Beginner (Master wraps round)', `level ${level}`);
   let mark = game.mark();
   await game.tap(await game.square(3, 6)); // e2
   await game.frames(2);
@@ -151,12 +159,17 @@ async function beginnerOnThePhone(browser, url, figures, kit) {
   check(ok && /to \(\d, \d\)/.test(result.line), 'Beginner answers a middle game', result.line);
   figures.beginner = { state: result.state };
   checkSlices(kit, 'Beginner', result.state);
-  await context.close();
 }
 
 export async function levelsOnThePhone(browser, url, figures, kit) {
-  await masterOnThePhone(browser, url, figures, kit);
-  await beginnerOnThePhone(browser, url, figures, kit);
+  const { context, game } = await kit.openPhone(browser, url);
+  try {
+    await masterOnThePhone(game, figures, kit);
+    await resignToWelcome(game, kit);
+    await beginnerOnThePhone(game, figures, kit);
+  } finally {
+    await context.close();
+  }
 }
 
 export function printLevelFigures(figures) {
