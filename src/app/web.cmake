@@ -9,7 +9,10 @@
 # layout (MATH, which would keep glyphs of its own), substitutions or glyph classes. After the
 # link, terser shrinks the script, and make-worker.py writes the service worker (sw.js) for
 # whatever the site folder then holds, with each file's hash, so the list it keeps offline
-# follows the build; terser then shrinks the worker too.
+# follows the build; terser then shrinks the worker too. Last, zopfli writes a gzip copy
+# (NAME.gz) of each file that compresses, some 5% smaller than gzip -9 makes it, for a server
+# to send as it is to whoever accepts gzip (tools/web-test/serve.mjs does, as nginx's
+# gzip_static does).
 find_program(CHESS3D_PYFTSUBSET pyftsubset REQUIRED)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(CHESS3D_FONT_DIR /usr/share/fonts/truetype/dejavu)
@@ -94,6 +97,7 @@ target_link_options(chess3d PRIVATE
 configure_file(${CMAKE_CURRENT_LIST_DIR}/web/manifest.webmanifest
   ${CHESS3D_SITE_DIR}/manifest.webmanifest COPYONLY)
 find_program(CHESS3D_NODE node REQUIRED)
+find_program(CHESS3D_ZOPFLI zopfli REQUIRED)
 add_custom_command(TARGET chess3d POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs
           ${CHESS3D_NODE} ${CMAKE_CURRENT_LIST_DIR}/web/minify.cjs ${CHESS3D_SITE_DIR}/chess3d.js
@@ -104,7 +108,10 @@ add_custom_command(TARGET chess3d POST_BUILD
           ${CMAKE_CURRENT_LIST_DIR}/web/sw.js
   COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs
           ${CHESS3D_NODE} ${CMAKE_CURRENT_LIST_DIR}/web/minify.cjs ${CHESS3D_SITE_DIR}/sw.js
-  COMMENT "Script and page minified, service worker written"
+  COMMAND ${CHESS3D_ZOPFLI} ${CHESS3D_SITE_DIR}/index.html ${CHESS3D_SITE_DIR}/chess3d.js
+          ${CHESS3D_SITE_DIR}/chess3d.wasm ${CHESS3D_SITE_DIR}/chess3d.data
+          ${CHESS3D_SITE_DIR}/manifest.webmanifest ${CHESS3D_SITE_DIR}/sw.js
+  COMMENT "Script and page minified, service worker written, gzip copies made"
   VERBATIM)
 
 # Size first where speed does not matter: the page's code off the computer's search is compiled

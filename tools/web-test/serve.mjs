@@ -1,6 +1,8 @@
 // A static server of one folder (the browser build's site: page, script, wasm, data, manifest,
 // icons, service worker) on 127.0.0.1, with the content types a browser needs for wasm and the
-// worker, and gzip for whoever accepts it. Every answer says `Cache-Control: no-cache` with an
+// worker, and gzip for whoever accepts it: the build's own gzip copy of a file (NAME.gz, made by
+// zopfli, smaller than zlib makes it) when it holds exactly that file, else zlib's at level 9.
+// Every answer says `Cache-Control: no-cache` with an
 // ETag: the browser asks again each time and gets a 304 of a few hundred bytes when nothing
 // changed, so the service worker (sw.js), not the HTTP cache, decides what the page runs.
 // Nothing outside the folder is served, and no listing either.
@@ -9,7 +11,7 @@
 import { createServer } from 'node:http';
 import { readFileSync, realpathSync, statSync } from 'node:fs';
 import { extname, resolve, sep } from 'node:path';
-import { gzipSync } from 'node:zlib';
+import { gunzipSync, gzipSync } from 'node:zlib';
 import { createHash } from 'node:crypto';
 import { fileURLToPath } from 'node:url';
 
@@ -43,6 +45,17 @@ function resolveFile(root, urlPath) {
     const real = realpathSync(file);
     if (!real.startsWith(root + sep) || !statSync(real).isFile()) return null;
     return real;
+  } catch {
+    return null;
+  }
+}
+
+// The build's gzip copy of `file` (FILE.gz beside it) if it unpacks to `content`: a copy left
+// from an older build, or one that is not gzip at all, is never sent.
+function builtGzip(file, content) {
+  try {
+    const packed = readFileSync(file + '.gz');
+    return gunzipSync(packed).equals(content) ? packed : null;
   } catch {
     return null;
   }
@@ -96,7 +109,7 @@ export function serve(root, port = 0, onRequest = () => {}) {
     }
     let body = entry.content;
     if (gzip) {
-      entry.gzip ??= gzipSync(body, { level: 9 });
+      entry.gzip ??= builtGzip(file, body) ?? gzipSync(body, { level: 9 });
       body = entry.gzip;
       headers['Content-Encoding'] = 'gzip';
     }

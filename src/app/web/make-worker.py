@@ -3,7 +3,8 @@
 
 usage: make-worker.py SITE_DIR TEMPLATE   writes SITE_DIR/sw.js
 
-Every file of the folder but sw.js itself is listed with its SHA-256; the build's name is the
+Every file of the folder but sw.js itself and the gzip copies (NAME.gz, the same file for
+servers to send compressed) is listed with its SHA-256; the build's name is the
 first 16 hex digits of the SHA-256 of that list, so any change to any file is a new build and
 an unchanged build keeps its name (and its cache in the players' browsers)."""
 import hashlib
@@ -19,7 +20,7 @@ def site_files(site):
     for folder, _, files in os.walk(site):
         for name in files:
             path = os.path.relpath(os.path.join(folder, name), site).replace(os.sep, "/")
-            if path != WORKER and not path.endswith(".partial"):
+            if path != WORKER and not path.endswith((".partial", ".gz")):
                 names.append(path)
     return sorted(names)
 
