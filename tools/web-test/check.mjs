@@ -126,8 +126,10 @@ class Game {
     }
   }
 
+  // A screenshot waits for the page's next frame, which a loaded machine drawing pages side by
+  // side may take long to give: as long as any other wait here, not the library's 30 s.
   async screenshot(name) {
-    return this.page.screenshot({ path: join(SHOTS, `${name}.png`) });
+    return this.page.screenshot({ path: join(SHOTS, `${name}.png`), timeout: TIMEOUT_MS });
   }
 
   // RGB of CSS-pixel points of a screenshot, read here rather than in the page (whose main
