@@ -17,6 +17,7 @@
 #include <emscripten/html5.h>
 
 #include <string>
+#include <utility>
 
 struct GLFWwindow {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
@@ -256,39 +257,27 @@ void* glfwGetWindowUserPointer(GLFWwindow* window) {
 }
 
 GLFWcursorposfun glfwSetCursorPosCallback(GLFWwindow* window, GLFWcursorposfun callback) {
-    GLFWcursorposfun previous = window->cursorPos;
-    window->cursorPos = callback;
-    return previous;
+    return std::exchange(window->cursorPos, callback);
 }
 
 GLFWcursorenterfun glfwSetCursorEnterCallback(GLFWwindow* window, GLFWcursorenterfun callback) {
-    GLFWcursorenterfun previous = window->cursorEnter;
-    window->cursorEnter = callback;
-    return previous;
+    return std::exchange(window->cursorEnter, callback);
 }
 
 GLFWwindowfocusfun glfwSetWindowFocusCallback(GLFWwindow* window, GLFWwindowfocusfun callback) {
-    GLFWwindowfocusfun previous = window->focus;
-    window->focus = callback;
-    return previous;
+    return std::exchange(window->focus, callback);
 }
 
 GLFWscrollfun glfwSetScrollCallback(GLFWwindow* window, GLFWscrollfun callback) {
-    GLFWscrollfun previous = window->scroll;
-    window->scroll = callback;
-    return previous;
+    return std::exchange(window->scroll, callback);
 }
 
 GLFWmousebuttonfun glfwSetMouseButtonCallback(GLFWwindow* window, GLFWmousebuttonfun callback) {
-    GLFWmousebuttonfun previous = window->mouseButton;
-    window->mouseButton = callback;
-    return previous;
+    return std::exchange(window->mouseButton, callback);
 }
 
 GLFWkeyfun glfwSetKeyCallback(GLFWwindow* window, GLFWkeyfun callback) {
-    GLFWkeyfun previous = window->key;
-    window->key = callback;
-    return previous;
+    return std::exchange(window->key, callback);
 }
 
 void glfwGetCursorPos(GLFWwindow* window, double* x, double* y) {
